@@ -1,0 +1,20 @@
+#include "rd_str.h"
+
+#include <cstring>
+
+#include "console.h"
+
+Name_T Read_String() {
+    char Buffer[Longest_Name + 1];
+    switch (Read_Word(Buffer, sizeof Buffer)) {
+        case Word_Missing: return nullptr;
+        case Word_Too_Long:
+            Write_Text("\nName longer than 199 characters: request abandoned");
+            Discard_Line();
+            return nullptr;
+        case Word_Read: break;
+    }
+    const Name_T Result = new char[std::strlen(Buffer) + 1];
+    std::strcpy(Result, Buffer);
+    return Result;
+}

@@ -1,0 +1,13 @@
+// RD_STR: reading a one-word name onto the free store.
+#pragma once
+
+#include "data.h"
+
+// The longest name that is read.
+constexpr int Longest_Name = 199;
+
+// Reads one word, after any white space, into a new array of exactly its length
+// plus one; the caller owns it. Null when no name was read: at the end of input,
+// or for a word longer than Longest_Name, which is refused with a message and the
+// rest of its line discarded.
+Name_T Read_String();

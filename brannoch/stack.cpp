@@ -1,0 +1,61 @@
+#include "stack.h"
+
+#include <cassert>
+
+namespace {
+
+typedef struct Node_Tag *Node_Ptr_T;
+
+struct Node_Tag {
+    Node_Ptr_T Next_Ptr;  // the node below; null in the bottom node
+    Element_T Element;
+};
+
+struct StackRec_T {
+    Node_Ptr_T Head;  // the top node; null when empty
+    Node_Ptr_T Current;        // unused: the record keeps the shape of a sequence's
+    Node_Ptr_T BeforeCurrent;  // unused
+};
+
+typedef StackRec_T *StackRec_Ptr_T;
+
+StackRec_Ptr_T Record_Of(Stack_T Stack) {
+    assert(Stack != nullptr);
+    return static_cast<StackRec_Ptr_T>(Stack);
+}
+
+}  // namespace
+
+Stack_T Create_Stack() { return new StackRec_T{nullptr, nullptr, nullptr}; }
+
+void Push(Element_T NewElement, Stack_T Stack) {
+    const StackRec_Ptr_T Rec = Record_Of(Stack);
+    Rec->Head = new Node_Tag{Rec->Head, NewElement};
+}
+
+std::int16_t Q_EmptyStack(Stack_T Stack) {
+    const StackRec_Ptr_T Rec = Record_Of(Stack);
+    return Rec->Head == nullptr ? 1 : 0;
+}
+
+std::int16_t Q_FullStack(Stack_T) { return 0; }
+
+void Pop(Stack_T Stack) {
+    const StackRec_Ptr_T Rec = Record_Of(Stack);
+    const Node_Ptr_T Old = Rec->Head;
+    assert(Old != nullptr);
+    Rec->Head = Old->Next_Ptr;
+    delete Old;
+}
+
+Element_T Top(Stack_T Stack) {
+    const StackRec_Ptr_T Rec = Record_Of(Stack);
+    assert(Rec->Head != nullptr);
+    return Rec->Head->Element;
+}
+
+void Free_Stack(Stack_T Stack) {
+    const StackRec_Ptr_T Rec = Record_Of(Stack);
+    assert(Rec->Head == nullptr);
+    delete Rec;
+}

@@ -1,0 +1,17 @@
+#include "store.h"
+
+#include <cassert>
+
+KAPRec_T Make_KAPRec(StudentRec_T Rec) {
+    StudentRec_T *const Stored = new StudentRec_T(Rec);
+    return KAPRec_T{Get_Key(Rec), Stored};
+}
+
+Key_T Get_KAPRecKey(KAPRec_T KAPRec) { return KAPRec.Key; }
+
+StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
+    assert(KAPRec.Address != nullptr);
+    return *KAPRec.Address;
+}
+
+void Free_RecMemory(KAPRec_T KAPRec) { delete KAPRec.Address; }

@@ -1,0 +1,181 @@
+#include "console.h"
+
+#include <cassert>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+constexpr int End = std::char_traits<char>::eof();
+
+std::streambuf *In = nullptr;
+std::streambuf *Out = nullptr;
+int Pending = End;  // a character given back to the input, read before the stream
+bool Ended = false;
+
+// Output that is lost would leave the user talking to nothing: stop at once.
+[[noreturn]] void Output_Failed() {
+    std::fputs("cannot write to standard output: stopping\n", stderr);
+    std::exit(1);
+}
+
+void Flush() {
+    if (Out->pubsync() != 0) Output_Failed();
+}
+
+// The next character, left in the input. Pending output is flushed first when the
+// read has to wait, so that the question is on the screen before the user answers.
+int Peek() {
+    if (Pending != End) return Pending;
+    if (In->in_avail() <= 0) Flush();
+    return In->sgetc();
+}
+
+// Consumes the character that Peek answers.
+void Advance() {
+    if (Pending != End)
+        Pending = End;
+    else
+        In->sbumpc();
+}
+
+void Give_Back(int C) {
+    assert(Pending == End);
+    Pending = C;
+}
+
+// White space as the C locale knows it.
+bool Is_White_Space(int C) {
+    return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' || C == '\r';
+}
+
+// The next character that is not white space, left in the input; End at the end.
+int Skip_White_Space() {
+    int C = Peek();
+    while (Is_White_Space(C)) {
+        Advance();
+        C = Peek();
+    }
+    if (C == End) Ended = true;
+    return C;
+}
+
+// The value of C as a digit in Base, or -1 when it is none.
+int Digit_Value(int C, int Base) {
+    int Value = -1;
+    if (C >= '0' && C <= '9')
+        Value = C - '0';
+    else if (C >= 'a' && C <= 'f')
+        Value = C - 'a' + 10;
+    else if (C >= 'A' && C <= 'F')
+        Value = C - 'A' + 10;
+    return Value < Base ? Value : -1;
+}
+
+// Reads digits of Base while they last. Unsigned arithmetic keeps the exact value
+// modulo 65536 however many digits there are.
+std::uint16_t Read_Digits(int Base) {
+    std::uint16_t Value = 0;
+    for (int Digit = Digit_Value(Peek(), Base); Digit >= 0; Digit = Digit_Value(Peek(), Base)) {
+        Value = static_cast<std::uint16_t>(Value * Base + Digit);
+        Advance();
+    }
+    return Value;
+}
+
+// Reads the digits of a number, the first of which is next in the input.
+std::uint16_t Read_Magnitude() {
+    if (Peek() != '0') return Read_Digits(10);
+    Advance();
+    const int C = Peek();
+    if (C != 'x' && C != 'X') return Read_Digits(8);
+    Advance();
+    if (Digit_Value(Peek(), 16) >= 0) return Read_Digits(16);
+    Give_Back(C);  // "0x" with no hex digit is the number 0; the x stays
+    return 0;
+}
+
+bool Not_A_Number() {
+    Write_Text("\nNot a number: request abandoned");
+    Discard_Line();
+    return false;
+}
+
+}  // namespace
+
+void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
+    In = NewIn;
+    Out = NewOut;
+    Pending = End;
+    Ended = false;
+}
+
+void Attach_Standard_Console() {
+    std::ios::sync_with_stdio(false);  // gives the standard streams buffers of their own
+    std::signal(SIGPIPE, SIG_IGN);     // a closed reader shows as a failed write
+    Attach_Console(std::cin.rdbuf(), std::cout.rdbuf());
+}
+
+void Flush_Console() { Flush(); }
+
+void Write_Text(const char *Text) {
+    const std::streamsize Length = static_cast<std::streamsize>(std::strlen(Text));
+    if (Out->sputn(Text, Length) != Length) Output_Failed();
+}
+
+void Write_Number(std::int16_t Number) {
+    char Digits[8];
+    const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits - 1, Number);
+    assert(Error == std::errc());
+    *Last = '\0';
+    Write_Text(Digits);
+}
+
+bool Read_Char(char &Request) {
+    const int C = Skip_White_Space();
+    if (C == End) return false;
+    Advance();
+    Request = static_cast<char>(C);
+    return true;
+}
+
+bool Read_Number(std::int16_t &Number) {
+    const int C = Skip_White_Space();
+    if (C == End) return false;
+    const bool Signed = C == '+' || C == '-';
+    if (Signed) Advance();
+    if (Digit_Value(Peek(), 10) < 0) return Not_A_Number();
+    const std::uint16_t Magnitude = Read_Magnitude();
+    Number = static_cast<std::int16_t>(C == '-' ? -Magnitude : Magnitude);
+    return true;
+}
+
+Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
+    assert(Size > 0);
+    int C = Skip_White_Space();
+    if (C == End) return Word_Missing;
+    std::size_t Length = 0;
+    for (; C != End && !Is_White_Space(C); C = Peek()) {
+        if (Length == Size - 1) {
+            Buffer[Length] = '\0';
+            return Word_Too_Long;
+        }
+        Buffer[Length++] = static_cast<char>(C);
+        Advance();
+    }
+    Buffer[Length] = '\0';
+    return Word_Read;
+}
+
+void Discard_Line() {
+    for (int C = Peek(); C != End; C = Peek()) {
+        Advance();
+        if (C == '\n') break;
+    }
+}
+
+std::int16_t Q_Input_Ended() { return Ended ? 1 : 0; }

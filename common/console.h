@@ -1,0 +1,50 @@
+// CONSOLE: the one place that knows how the programs read and write.
+//
+// Reads skip white space first and leave whatever follows in the input, so that
+// answers may be typed ahead. Output is buffered and flushed only before a read that
+// has to wait for input. Output that cannot be written ends the program with status 1
+// and a message on standard error. A read that cannot deliver what was asked tells its caller
+// by answering false; the caller then abandons its request.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <streambuf>
+
+// Reads from In and writes to Out from now on; forgets any earlier end of input.
+void Attach_Console(std::streambuf *In, std::streambuf *Out);
+
+// Attaches the standard input and output streams. Call before any other I/O.
+void Attach_Standard_Console();
+
+// Writes out all pending output.
+void Flush_Console();
+
+// Writes a NUL-terminated text as it stands.
+void Write_Text(const char *Text);
+
+// Writes a number in signed decimal, with no sign for positive values and no fill.
+void Write_Number(std::int16_t Number);
+
+// Reads the next character that is not white space into Request.
+// False at end of input.
+bool Read_Char(char &Request);
+
+// Reads an integer into Number: optional sign directly followed by digits; 0x for
+// hexadecimal, a leading 0 for octal, else decimal; the value kept modulo 65536.
+// False at end of input, or when the input does not start a number: then it writes
+// "\nNot a number: request abandoned" and discards the rest of the line.
+bool Read_Number(std::int16_t &Number);
+
+// What Read_Word found.
+enum Word_Status_T { Word_Read, Word_Too_Long, Word_Missing };
+
+// Reads one word into Buffer, of Size characters with room for the NUL.
+// Word_Too_Long leaves the rest of the word unread; Word_Missing is end of input.
+Word_Status_T Read_Word(char *Buffer, std::size_t Size);
+
+// Discards the input up to and including the next line break, or to its end.
+void Discard_Line();
+
+// 1 once a read has met the end of input, else 0.
+std::int16_t Q_Input_Ended();

@@ -1,0 +1,63 @@
+// LOOP: the request loop that both programs run.
+//
+// A program gives the loop its state and its request table, a set of bindings from
+// lower-case letters to operations. The loop carries out the request m first, then
+// writes a numbered prompt and reads the next letter, until the letter x or the end
+// of input. A letter that no binding names gets the menu hint.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <type_traits>
+
+#include "console.h"
+
+// The letter that ends the loop; no table binds it.
+constexpr char Exit_Letter = 'x';
+
+// One binding of a request table: a letter and the operation it names. The operation
+// takes the program's state, or takes nothing.
+template <typename State_T>
+struct Request_T {
+    constexpr Request_T(char Bound, void (*WithState)(State_T)) : Letter(Bound), Command(WithState) {}
+    constexpr Request_T(char Bound, void (*Alone)()) : Letter(Bound), Operation(Alone) {}
+
+    void Call(State_T State) const {
+        if (Command != nullptr)
+            Command(State);
+        else
+            Operation();
+    }
+
+    char Letter;
+    void (*Command)(State_T) = nullptr;
+    void (*Operation)() = nullptr;
+};
+
+// Writes "\n m for menu \n", the answer to a letter without a binding.
+void Write_Menu_Hint();
+
+// Writes the prompt that shows how many letters have been read.
+void Write_Request_Prompt(std::int16_t RequestCount);
+
+// Carries out requests until x is read or the input ends. At the end of input it
+// writes "\n" before it returns, so that the farewell starts a line of its own.
+template <typename State_T, std::size_t Size>
+void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size]) {
+    char Request = 'm';
+    std::int16_t RequestCount = 0;
+    while (Request != Exit_Letter) {
+        const auto Binding = std::ranges::find(Table, Request, &Request_T<State_T>::Letter);
+        if (Binding == std::end(Table))
+            Write_Menu_Hint();
+        else
+            Binding->Call(State);
+        if (Q_Input_Ended()) break;
+        Write_Request_Prompt(RequestCount);
+        if (!Read_Char(Request)) break;
+        RequestCount = static_cast<std::int16_t>(RequestCount + 1);  // wraps after 32767
+    }
+    if (Q_Input_Ended()) Write_Text("\n");
+}

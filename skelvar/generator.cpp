@@ -1,0 +1,14 @@
+#include "generator.h"
+
+namespace {
+
+std::uint32_t State = 0;
+
+}  // namespace
+
+void Seed_Generator(std::int16_t Seed) { State = static_cast<std::uint16_t>(Seed); }
+
+std::int16_t Draw_Generator() {
+    State = State * 22695477u + 1u;  // unsigned arithmetic wraps modulo 2 to the 32nd
+    return static_cast<std::int16_t>((State >> 16) & 0x7FFFu);
+}

@@ -1,0 +1,211 @@
+#include "skelvar.h"
+
+#include <array>
+#include <cstdint>
+
+#include "console.h"
+#include "generator.h"
+#include "loop.h"
+#include "rec_util.h"
+#include "stack.h"
+
+namespace {
+
+constexpr std::int16_t Highest_Stack = 5;
+constexpr std::int16_t Most_Elements = 100;  // in one set-up
+constexpr std::int16_t Element_Modulus = 99;  // maps a drawn value to 1..99
+
+// Slot k holds stack number k; every slot always holds a valid stack.
+using StackArray_T = std::array<Stack_T, Highest_Stack + 1>;
+
+const char *const Out_Of_Range = "\nOut of range stack number ==> ";
+
+void Initialise(StackArray_T &Stacks) {
+    for (Stack_T &Stack : Stacks) Stack = Create_Stack();
+    Write_Text("Here we go !\n");
+}
+
+void Menu() {
+    Write_Text("***\t(s)et up stack      ******************\n");
+    Write_Text("***\t(p)rint stack        *****************\n");
+    Write_Text("***\thow (b)ig is stack        ************\n");
+    Write_Text("***\t(c)opy stack        ******************\n");
+    Write_Text("***\t(t)est membership of stack ***********\n");
+    Write_Text("***\t(d)elete element from stack **********\n");
+    Write_Text("***\t(w)ork out complement       **********\n");
+    Write_Text("***\tshow st(a)ts                **********\n");
+    Write_Text("***  (m)enu\t\t\t\t\t\t  ************\n");
+    Write_Text("***  e(x)it\t\t\t\t\t\t  ************\n");
+}
+
+// Empties and releases a stack that leaves its slot for good.
+void Release(Stack_T Stack) {
+    Make_Empty_R(Stack);
+    Free_Stack(Stack);
+}
+
+void Finalise(StackArray_T &Stacks) {
+    for (Stack_T Stack : Stacks) Release(Stack);
+    Write_Text("That is it !\n");
+}
+
+// Asks for a stack number and tests its range. False when the command must end:
+// the number was out of range (and OutOfRange has been written) or none was read.
+bool Ask_Stack_Number(const char *Question, const char *PromptEnd, const char *OutOfRange,
+                      std::int16_t &StackNum) {
+    Write_Text(Question);
+    Write_Number(Highest_Stack);
+    Write_Text(PromptEnd);
+    if (!Read_Number(StackNum)) return false;
+    if (StackNum >= 0 && StackNum <= Highest_Stack) return true;
+    Write_Text(OutOfRange);
+    Write_Number(StackNum);
+    return false;
+}
+
+void Write_Empty(std::int16_t StackNum) {
+    Write_Text("\nStack number ");
+    Write_Number(StackNum);
+    Write_Text(" is empty\n");
+}
+
+void Set_Up_Stack(StackArray_T &Stacks) {
+    std::int16_t StackNum = 0;
+    std::int16_t NumEls = 0;
+    std::int16_t Seed = 0;
+    if (!Ask_Stack_Number("\nWhich stack is to be set up 0 to ", "==> ", Out_Of_Range, StackNum)) return;
+    Make_Empty_R(Stacks[StackNum]);  // before the count, so a refused count leaves it empty
+    Write_Text("\nYou can have up to ");
+    Write_Number(Most_Elements);
+    Write_Text(" elements ");
+    Write_Text("\nHow many elements ==> ");
+    if (!Read_Number(NumEls)) return;
+    if (NumEls > Most_Elements) {
+        Write_Number(NumEls);
+        Write_Text(" is more than ");
+        Write_Number(Most_Elements);
+        return;
+    }
+    Write_Text("\nPlease type in any number ==> ");
+    if (!Read_Number(Seed)) return;
+    Seed_Generator(Seed);
+    for (std::int16_t Index = 1; Index <= NumEls; ++Index) {
+        const Element_T NextEl = static_cast<Element_T>(Draw_Generator() % Element_Modulus + 1);
+        Push(NextEl, Stacks[StackNum]);
+    }
+    Write_Text("\n Stack is as follows \n");
+    Print_Stack_R(Stacks[StackNum]);
+}
+
+void Print_One_Stack(StackArray_T &Stacks) {
+    std::int16_t StackNum = 0;
+    if (!Ask_Stack_Number("\nWhich stack is to be printed 0 to ", "==> ", Out_Of_Range, StackNum)) return;
+    if (Q_EmptyStack(Stacks[StackNum]) == 1)
+        Write_Empty(StackNum);
+    else
+        Print_Stack_R(Stacks[StackNum]);
+}
+
+void Find_How_Big(StackArray_T &Stacks) {
+    std::int16_t StackNum = 0;
+    if (!Ask_Stack_Number("\nWhich stack's size is to be printed 0 to ", "==> ", Out_Of_Range, StackNum))
+        return;
+    if (Q_EmptyStack(Stacks[StackNum]) == 1) {
+        Write_Empty(StackNum);
+        return;
+    }
+    Write_Text("\nSize of stack number ");
+    Write_Number(StackNum);
+    Write_Text(" is ");
+    Write_Number(Get_Size_R(Stacks[StackNum]));
+}
+
+void Check_Membership(StackArray_T &Stacks) {
+    Element_T Element = 0;
+    std::int16_t StackNum = 0;
+    Write_Text("\nType in element to be checked for ==> ");
+    if (!Read_Number(Element)) return;
+    if (!Ask_Stack_Number("\nWhich stack is to be checked 0 to ", " ==> ", Out_Of_Range, StackNum)) return;
+    const bool Member = Q_Member_R(Element, Stacks[StackNum]) == 1;
+    Write_Text("\n");
+    Write_Rec(Element);
+    Write_Text(Member ? " is a member of \n" : " is not a member of \n");
+    Print_Stack_R(Stacks[StackNum]);
+}
+
+void Delete_Element(StackArray_T &Stacks) {
+    Element_T Element = 0;
+    std::int16_t StackNum = 0;
+    Write_Text("\nType in element to be deleted ==> ");
+    if (!Read_Number(Element)) return;
+    if (!Ask_Stack_Number("\nWhich stack is it to be deleted from 0 to ", " ==> ", Out_Of_Range, StackNum))
+        return;
+    Write_Text("\nOriginal stack is \n");
+    Print_Stack_R(Stacks[StackNum]);
+    Delete_R(Element, Stacks[StackNum]);
+    Write_Text("\n\nNow it is \n");
+    Print_Stack_R(Stacks[StackNum]);
+}
+
+void Copy_Stack(StackArray_T &Stacks) {
+    std::int16_t StackNum1 = 0;
+    std::int16_t StackNum2 = 0;
+    if (!Ask_Stack_Number("\nWhich stack is to be copied 0 to ", "==> ",
+                          "\nOut of range stack number for stack to be copied ==> ", StackNum1))
+        return;
+    if (!Ask_Stack_Number("\nWhich stack is be the copy 0 to ", "==> ",
+                          "\nOut of range stack number for copy stack ==> ", StackNum2))
+        return;
+    // The copy is made before the slot is emptied, so that a stack copied into its
+    // own slot survives.
+    const Stack_T Copy = Copy_Stack_R(Stacks[StackNum1]);
+    Release(Stacks[StackNum2]);
+    Stacks[StackNum2] = Copy;
+    Write_Text("\nOriginal stack was\n");
+    Print_Stack_R(Stacks[StackNum1]);
+    Write_Text("\nCopy stack is\n");
+    Print_Stack_R(Stacks[StackNum2]);
+}
+
+void WorkOut_Complement(StackArray_T &Stacks) {
+    std::int16_t StackNum1 = 0;
+    std::int16_t StackNum2 = 0;
+    std::int16_t StackNum3 = 0;
+    if (!Ask_Stack_Number("\nWhich stack is to be be complemented 0 to ", "==> ",
+                          "\nOut of range stack number for first stack ==> ", StackNum1))
+        return;
+    if (!Ask_Stack_Number("\nWhich stack is it to be complemented wrt 0 to ", "==> ",
+                          "\nOut of range stack number for second stack ==> ", StackNum2))
+        return;
+    const Stack_T CopyOfStack2 = Copy_Stack_R(Stacks[StackNum2]);  // Complement_R consumes it
+    const Stack_T Result = Complement_R(Stacks[StackNum1], CopyOfStack2);
+    Write_Text("\nComplement of\n");
+    Print_Stack_R(Stacks[StackNum1]);
+    Write_Text("\nwith respect to\n");
+    Print_Stack_R(Stacks[StackNum2]);
+    Write_Text("\nis\n");
+    Print_Stack_R(Result);
+    Write_Text("\n");
+    if (Ask_Stack_Number("\nWhich stack is result to be put in 0 to ", "==> ",
+                         "\nOut of range stack number for third stack ==> ", StackNum3)) {
+        Release(Stacks[StackNum3]);
+        Stacks[StackNum3] = Copy_Stack_R(Result);
+    }
+    Release(Result);
+    Release(CopyOfStack2);
+}
+
+const Request_T<StackArray_T &> Requests[] = {
+    {'s', Set_Up_Stack},       {'p', Print_One_Stack},  {'b', Find_How_Big},
+    {'c', Copy_Stack},         {'t', Check_Membership}, {'d', Delete_Element},
+    {'w', WorkOut_Complement}, {'a', StackStats},       {'m', Menu},
+};
+
+}  // namespace
+
+void Run_Skelvar() {
+    StackArray_T Stacks{};
+    Initialise(Stacks);
+    Loop(Stacks, Requests);
+    Finalise(Stacks);
+}

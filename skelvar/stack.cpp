@@ -1,0 +1,45 @@
+#include "stack.h"
+
+#include "console.h"
+#include "sequence.h"
+
+namespace {
+
+std::int16_t PushCount = 0;
+std::int16_t PopCount = 0;
+
+}  // namespace
+
+Stack_T Create_Stack() { return Create_Sequence(); }
+
+void Push(Element_T NewElement, Stack_T Stack) {
+    if (Q_Empty(Stack) == 1) {
+        Append_After_Current(NewElement, Stack);
+    } else {
+        Insert_Before_Current(NewElement, Stack);
+        Go_To_Head(Stack);
+    }
+    PushCount = static_cast<std::int16_t>(PushCount + 1);
+}
+
+std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
+
+std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
+
+void Pop(Stack_T Stack) {
+    Delete_Current(Stack);
+    PopCount = static_cast<std::int16_t>(PopCount + 1);
+}
+
+Element_T Top(Stack_T Stack) { return Get_Current(Stack); }
+
+void Free_Stack(Stack_T Stack) { Free_Sequence(Stack); }
+
+void StackStats() {
+    Write_Text("\nPushes ==> ");
+    Write_Number(PushCount);
+    Write_Text("\nPops ==> ");
+    Write_Number(PopCount);
+    Write_Text("\nPushes minus pops ==> ");
+    Write_Number(static_cast<std::int16_t>(PushCount - PopCount));
+}
