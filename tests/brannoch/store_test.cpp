@@ -1,0 +1,52 @@
+#include "store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+char Anne[] = "Anne";
+
+TEST(Store, StoredRecordIsACopySharingTheNameArray) {
+    StudentRec_T Rec{-12, Anne, PartTimeNonMod};
+    const KAPRec_T KAPRec = Make_KAPRec(Rec);
+    Rec.StuNum = 99;  // the stored copy does not follow the record's fields...
+    Rec.Mode = FullTimeMod;
+    Anne[0] = 'E';    // ...but does share its name array
+    const StudentRec_T Stored = Get_DataRec(KAPRec);
+    EXPECT_EQ(Stored.StuNum, -12);
+    EXPECT_EQ(Stored.Mode, PartTimeNonMod);
+    EXPECT_EQ(Stored.Name, Anne);
+    EXPECT_STREQ(Stored.Name, "Enne");
+    EXPECT_EQ(Get_KAPRecKey(KAPRec), -12);
+    Anne[0] = 'A';
+    Free_RecMemory(KAPRec);
+}
+
+TEST(Store, EqualKeysDifferentAddresses) {
+    const KAPRec_T First = Make_KAPRec({0, Anne, FullTimeMod});
+    const KAPRec_T Second = Make_KAPRec({0, Anne, PartTimeMod});
+    EXPECT_EQ(Get_KAPRecKey(First), Get_KAPRecKey(Second));
+    EXPECT_NE(First.Address, Second.Address);
+    Free_RecMemory(First);
+    Free_RecMemory(Second);
+}
+
+TEST(Store, KeyCarriesEverySixteenBitValue) {
+    for (StuNum_T Number : {0, 1, -1, 32767, -32768}) {
+        const KAPRec_T KAPRec = Make_KAPRec({Number, Anne, FullTimeMod});
+        EXPECT_EQ(Get_KAPRecKey(KAPRec), Number);
+        Free_RecMemory(KAPRec);
+    }
+}
+
+TEST(Store, KeyAndEarlierCopiesOutliveTheStoredRecord) {
+    const KAPRec_T KAPRec = Make_KAPRec({321, Anne, FullTimeNonMod});
+    const KAPRec_T Copy = KAPRec;
+    const StudentRec_T Earlier = Get_DataRec(Copy);
+    Free_RecMemory(KAPRec);
+    EXPECT_EQ(Get_KAPRecKey(Copy), 321);
+    EXPECT_EQ(Earlier.StuNum, 321);
+    EXPECT_STREQ(Earlier.Name, "Anne");
+}
+
+}  // namespace
