@@ -1,16 +1,76 @@
 #include "console.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 namespace {
 
 constexpr int End = std::char_traits<char>::eof();
+
+// Standard input, read in blocks. Its buffer is its own, so nothing is left on the
+// free store when the program ends.
+class Input_Buffer : public std::streambuf {
+public:
+    explicit Input_Buffer(int Descriptor) : Fd(Descriptor) {}
+
+protected:
+    int_type underflow() override {
+        ssize_t Count = 0;
+        do Count = ::read(Fd, Block, sizeof Block);
+        while (Count < 0 && errno == EINTR);
+        if (Count <= 0) return End;  // an input that fails ends like one that is over
+        setg(Block, Block, Block + Count);
+        return traits_type::to_int_type(Block[0]);
+    }
+
+    // 1 when a read would not wait (input has come, or it is over), else 0.
+    std::streamsize showmanyc() override {
+        pollfd Poll{Fd, POLLIN, 0};
+        return ::poll(&Poll, 1, 0) > 0 ? 1 : 0;
+    }
+
+private:
+    int Fd;
+    char Block[8192];
+};
+
+// Standard output, written in blocks of 4 KiB, and when flushed.
+class Output_Buffer : public std::streambuf {
+public:
+    explicit Output_Buffer(int Descriptor) : Fd(Descriptor) { setp(Block, Block + sizeof Block); }
+
+protected:
+    int_type overflow(int_type C) override {
+        if (!Drain()) return End;
+        if (!traits_type::eq_int_type(C, End)) sputc(traits_type::to_char_type(C));
+        return traits_type::not_eof(C);
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        for (const char *Next = pbase(); Next < pptr();) {
+            const ssize_t Count = ::write(Fd, Next, static_cast<std::size_t>(pptr() - Next));
+            if (Count < 0 && errno == EINTR) continue;
+            if (Count <= 0) return false;
+            Next += Count;
+        }
+        setp(Block, Block + sizeof Block);
+        return true;
+    }
+
+    int Fd;
+    char Block[4096];
+};
 
 std::streambuf *In = nullptr;
 std::streambuf *Out = nullptr;
@@ -115,9 +175,10 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
 }
 
 void Attach_Standard_Console() {
-    std::ios::sync_with_stdio(false);  // gives the standard streams buffers of their own
-    std::signal(SIGPIPE, SIG_IGN);     // a closed reader shows as a failed write
-    Attach_Console(std::cin.rdbuf(), std::cout.rdbuf());
+    static Input_Buffer Standard_Input(STDIN_FILENO);
+    static Output_Buffer Standard_Output(STDOUT_FILENO);
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that has gone shows as a failed write
+    Attach_Console(&Standard_Input, &Standard_Output);
 }
 
 void Flush_Console() { Flush(); }

@@ -14,7 +14,7 @@
 // Reads from In and writes to Out from now on; forgets any earlier end of input.
 void Attach_Console(std::streambuf *In, std::streambuf *Out);
 
-// Attaches the standard input and output streams. Call before any other I/O.
+// Attaches standard input and output.
 void Attach_Standard_Console();
 
 // Writes out all pending output.
