@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Types a transcript's input into a program and compares its output byte for byte.
 
-usage: run_transcript.py PROGRAM INPUT EXPECTED [--wrap COMMAND...]
+usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind]
 
-With --wrap, the program runs under COMMAND (valgrind, say), whose own exit status
-then decides as well.
+With --valgrind the program runs under valgrind's memcheck, which must report no
+error and that all heap blocks were freed.
 """
 import difflib
 import subprocess
@@ -13,7 +13,9 @@ import sys
 
 def main(argv):
     program, input_path, expected_path = argv[1:4]
-    wrapper = argv[argv.index("--wrap") + 1:] if "--wrap" in argv else []
+    under_valgrind = "--valgrind" in argv[4:]
+    wrapper = ["valgrind", "--leak-check=full", "--show-leak-kinds=all",
+               "--errors-for-leak-kinds=all", "--error-exitcode=99"] if under_valgrind else []
     with open(input_path, "rb") as f:
         typed = f.read()
     with open(expected_path, "rb") as f:
@@ -28,6 +30,8 @@ def main(argv):
             run.stdout.decode("latin-1").splitlines(keepends=True),
             "expected", "actual")
         failures.append("output differs:\n" + "".join(diff)[:20000])
+    if under_valgrind and b"All heap blocks were freed" not in run.stderr:
+        failures.append("valgrind did not report all heap blocks freed")
     if failures:
         sys.stderr.write(run.stderr.decode("latin-1")[-5000:])
         print("\n".join(failures))

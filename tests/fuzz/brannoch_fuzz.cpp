@@ -1,0 +1,7 @@
+#include "brannoch.h"
+#include "fuzz_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+    Run_On(Run_Brannoch, Data, Size);
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Runs a whole program on the fuzzer's bytes as its standard input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "console.h"
+
+// Feeds Data to Run and aborts unless the farewell is the last thing written.
+inline void Run_On(void (*Run)(), const std::uint8_t *Data, std::size_t Size) {
+    std::istringstream In(std::string(reinterpret_cast<const char *>(Data), Size));
+    std::ostringstream Out;
+    Attach_Console(In.rdbuf(), Out.rdbuf());
+    Run();
+    if (!Out.str().ends_with("That is it !\n")) std::abort();
+}

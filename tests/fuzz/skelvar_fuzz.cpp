@@ -1,0 +1,7 @@
+#include "fuzz_run.h"
+#include "skelvar.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+    Run_On(Run_Skelvar, Data, Size);
+    return 0;
+}
