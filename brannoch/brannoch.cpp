@@ -94,8 +94,7 @@ void Finalise(Stack_T Stack) {
 }
 
 const Request_T<Stack_T> Requests[] = {
-    {'e', Test_Empty}, {'a', Add_To_Stack}, {'r', Remove_Top},
-    {'p', Print_Top},  {'s', Show_All},     {'m', Menu},
+    {'e', Test_Empty}, {'a', Add_To_Stack}, {'r', Remove_Top}, {'p', Print_Top}, {'s', Show_All}, {'m', Menu},
 };
 
 }  // namespace

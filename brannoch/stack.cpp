@@ -12,7 +12,7 @@ struct Node_Tag {
 };
 
 struct StackRec_T {
-    Node_Ptr_T Head;  // the top node; null when empty
+    Node_Ptr_T Head;           // the top node; null when empty
     Node_Ptr_T Current;        // unused: the record keeps the shape of a sequence's
     Node_Ptr_T BeforeCurrent;  // unused
 };
@@ -38,7 +38,7 @@ std::int16_t Q_EmptyStack(Stack_T Stack) {
     return Rec->Head == nullptr ? 1 : 0;
 }
 
-std::int16_t Q_FullStack(Stack_T) { return 0; }
+std::int16_t Q_FullStack(Stack_T /*Stack*/) { return 0; }
 
 void Pop(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);

@@ -3,7 +3,7 @@
 #include <cassert>
 
 KAPRec_T Make_KAPRec(StudentRec_T Rec) {
-    StudentRec_T *const Stored = new StudentRec_T(Rec);
+    StudentRec_T *const Stored = new StudentRec_T{Rec};
     return KAPRec_T{Get_Key(Rec), Stored};
 }
 

@@ -8,8 +8,8 @@
 #include "data.h"
 
 struct KAPRec_T {
-    Key_T Key;               // the stored record's student number
-    StudentRec_T *Address;   // the stored record
+    Key_T Key;              // the stored record's student number
+    StudentRec_T *Address;  // the stored record
 };
 
 // The element of the record stack.

@@ -39,7 +39,7 @@ protected:
 
 private:
     int Fd;
-    char Block[8192];
+    char Block[8192]{};
 };
 
 // Standard output, written in blocks of 4 KiB, and when flushed.
@@ -69,7 +69,7 @@ private:
     }
 
     int Fd;
-    char Block[4096];
+    char Block[4096]{};
 };
 
 std::streambuf *In = nullptr;

@@ -28,7 +28,7 @@ SeqRec_Ptr_T Record_Of(Sequence_T Sequence) {
 
 Sequence_T Create_Sequence() { return new SeqRec_T{nullptr, nullptr, nullptr}; }
 
-std::int16_t Q_Full(Sequence_T) { return 0; }
+std::int16_t Q_Full(Sequence_T /*Sequence*/) { return 0; }
 
 std::int16_t Q_Empty(Sequence_T Sequence) {
     const SeqRec_Ptr_T Seq = Record_Of(Sequence);

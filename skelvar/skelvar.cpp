@@ -1,5 +1,6 @@
 #include "skelvar.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr std::int16_t Highest_Stack = 5;
-constexpr std::int16_t Most_Elements = 100;  // in one set-up
+constexpr std::int16_t Most_Elements = 100;   // in one set-up
 constexpr std::int16_t Element_Modulus = 99;  // maps a drawn value to 1..99
 
 // Slot k holds stack number k; every slot always holds a valid stack.
@@ -21,7 +22,7 @@ using StackArray_T = std::array<Stack_T, Highest_Stack + 1>;
 const char *const Out_Of_Range = "\nOut of range stack number ==> ";
 
 void Initialise(StackArray_T &Stacks) {
-    for (Stack_T &Stack : Stacks) Stack = Create_Stack();
+    std::ranges::generate(Stacks, Create_Stack);
     Write_Text("Here we go !\n");
 }
 

@@ -35,7 +35,9 @@ TEST(RecordStack, NewStackIsEmptyAndNeverFull) {
 
 TEST(RecordStack, LastInFirstOutWithKeyAndAddressKept) {
     const Stack_T Stack = Create_Stack();
-    const KAPRec_T A = Entry(1), B = Entry(2), C = Entry(3);
+    const KAPRec_T A = Entry(1);
+    const KAPRec_T B = Entry(2);
+    const KAPRec_T C = Entry(3);
     Push(A, Stack);
     Push(B, Stack);
     Push(C, Stack);
@@ -76,7 +78,8 @@ TEST(RecordStack, SameEntryTwiceSharesOneStoredRecord) {
 
 TEST(RecordStack, MovingToASecondStackAndBackRestoresTheOrder) {
     const Stack_T Stack = Create_Stack();
-    for (StuNum_T N : {1, 2, 3, 4}) Push(Entry(N), Stack);
+    const StuNum_T Numbers[] = {1, 2, 3, 4};
+    for (const StuNum_T N : Numbers) Push(Entry(N), Stack);
     const Stack_T Temp = Create_Stack();
     while (Q_EmptyStack(Stack) == 0) {
         Push(Top(Stack), Temp);

@@ -11,7 +11,7 @@ TEST(Store, StoredRecordIsACopySharingTheNameArray) {
     const KAPRec_T KAPRec = Make_KAPRec(Rec);
     Rec.StuNum = 99;  // the stored copy does not follow the record's fields...
     Rec.Mode = FullTimeMod;
-    Anne[0] = 'E';    // ...but does share its name array
+    Anne[0] = 'E';  // ...but does share its name array
     const StudentRec_T Stored = Get_DataRec(KAPRec);
     EXPECT_EQ(Stored.StuNum, -12);
     EXPECT_EQ(Stored.Mode, PartTimeNonMod);
@@ -32,7 +32,8 @@ TEST(Store, EqualKeysDifferentAddresses) {
 }
 
 TEST(Store, KeyCarriesEverySixteenBitValue) {
-    for (StuNum_T Number : {0, 1, -1, 32767, -32768}) {
+    const StuNum_T Numbers[] = {0, 1, -1, 32767, -32768};
+    for (const StuNum_T Number : Numbers) {
         const KAPRec_T KAPRec = Make_KAPRec({Number, Anne, FullTimeMod});
         EXPECT_EQ(Get_KAPRecKey(KAPRec), Number);
         Free_RecMemory(KAPRec);

@@ -7,12 +7,14 @@ namespace {
 
 struct NumberCase {
     const char *Input;
-    bool Read;            // whether a number was read
-    std::int16_t Value;   // the value read
-    char Next;            // the next character left in the input, 0 for none
+    bool Read;           // whether a number was read
+    std::int16_t Value;  // the value read
+    char Next;           // the next character left in the input, 0 for none
 };
 
-void PrintTo(const NumberCase &Case, std::ostream *Os) { *Os << ::testing::PrintToString(std::string(Case.Input)); }
+void PrintTo(const NumberCase &Case, std::ostream *Os) {
+    *Os << ::testing::PrintToString(std::string(Case.Input));
+}
 
 class ReadNumberTest : public ConsoleTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -33,25 +35,25 @@ TEST_P(ReadNumberTest, ReadsValueAndLeavesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, ReadNumberTest,
-    ::testing::Values(
-        NumberCase{"42", true, 42, 0}, NumberCase{"  \t\n\n 7 8", true, 7, '8'},
-        NumberCase{"-15;", true, -15, ';'}, NumberCase{"+15", true, 15, 0},
-        NumberCase{"0", true, 0, 0}, NumberCase{"-0", true, 0, 0},
-        NumberCase{"0x1F", true, 31, 0}, NumberCase{"0XffG", true, 255, 'G'},
-        NumberCase{"-0x10", true, -16, 0}, NumberCase{"0x", true, 0, 'x'},
-        NumberCase{"0xg", true, 0, 'x'}, NumberCase{"017", true, 15, 0},
-        NumberCase{"0189", true, 1, '8'}, NumberCase{"09", true, 0, '9'},
-        NumberCase{"12abc", true, 12, 'a'}, NumberCase{"5\r\n", true, 5, 0},
-        NumberCase{"32767", true, 32767, 0}, NumberCase{"32768", true, -32768, 0},
-        NumberCase{"70000", true, 4464, 0}, NumberCase{"-32769", true, 32767, 0},
-        NumberCase{"65536", true, 0, 0}, NumberCase{"0x12345", true, 0x2345, 0},
-        NumberCase{"0177777", true, -1, 0}));
+    ::testing::Values(NumberCase{"42", true, 42, 0}, NumberCase{"  \t\n\n 7 8", true, 7, '8'},
+                      NumberCase{"-15;", true, -15, ';'}, NumberCase{"+15", true, 15, 0},
+                      NumberCase{"0", true, 0, 0}, NumberCase{"-0", true, 0, 0},
+                      NumberCase{"0x1F", true, 31, 0}, NumberCase{"0XffG", true, 255, 'G'},
+                      NumberCase{"-0x10", true, -16, 0}, NumberCase{"0x", true, 0, 'x'},
+                      NumberCase{"0xg", true, 0, 'x'}, NumberCase{"017", true, 15, 0},
+                      NumberCase{"0189", true, 1, '8'}, NumberCase{"09", true, 0, '9'},
+                      NumberCase{"12abc", true, 12, 'a'}, NumberCase{"5\r\n", true, 5, 0},
+                      NumberCase{"32767", true, 32767, 0}, NumberCase{"32768", true, -32768, 0},
+                      NumberCase{"70000", true, 4464, 0}, NumberCase{"-32769", true, 32767, 0},
+                      NumberCase{"65536", true, 0, 0}, NumberCase{"0x12345", true, 0x2345, 0},
+                      NumberCase{"0177777", true, -1, 0}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotANumber, ReadNumberTest,
-    ::testing::Values(NumberCase{"abc def\nq", false, 0, 'q'}, NumberCase{"- 5\nq", false, 0, 'q'},
-                      NumberCase{"+\nq", false, 0, 'q'}, NumberCase{"x12", false, 0, 0},
-                      NumberCase{"-", false, 0, 0}, NumberCase{".5\n\nq", false, 0, 'q'}));
+INSTANTIATE_TEST_SUITE_P(NotANumber, ReadNumberTest,
+                         ::testing::Values(NumberCase{"abc def\nq", false, 0, 'q'},
+                                           NumberCase{"- 5\nq", false, 0, 'q'},
+                                           NumberCase{"+\nq", false, 0, 'q'}, NumberCase{"x12", false, 0, 0},
+                                           NumberCase{"-", false, 0, 0},
+                                           NumberCase{".5\n\nq", false, 0, 'q'}));
 
 TEST_F(ConsoleTest, ManyDigitsKeepTheExactValueModulo65536) {
     Type(std::string(1000, '9'));  // 10^1000 - 1, and 2^16 divides 10^1000
@@ -138,7 +140,8 @@ TEST_F(ConsoleTest, ReadWordFillsTheBufferExactlyOrRefuses) {
 }
 
 TEST_F(ConsoleTest, WritesNumbersInSignedDecimal) {
-    for (std::int16_t N : {0, 7, -7, 32767, -32768}) Write_Number(N);
+    const std::int16_t Numbers[] = {0, 7, -7, 32767, -32768};
+    for (const std::int16_t N : Numbers) Write_Number(N);
     Write_Text(" end");
     EXPECT_EQ(Output(), "07-732767-32768 end");
 }

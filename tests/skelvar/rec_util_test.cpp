@@ -15,7 +15,7 @@ struct UtilityCase {
     int Answer;
     Elements After;
     int Pops, Pushes;
-    std::string Written = "";
+    std::string Written{};
 };
 
 void PrintTo(const UtilityCase &Case, std::ostream *Os) { *Os << Case.Name; }
@@ -52,21 +52,20 @@ Elements Hundred() {
 
 INSTANTIATE_TEST_SUITE_P(
     Utilities, UtilityCost,
-    ::testing::Values(
-        UtilityCase{"PrintEmpty", {}, Print, 0, {}, 0, 0, ""},
-        UtilityCase{"Print", {12, -3, 7}, Print, 0, {12, -3, 7}, 3, 3, "12 -3 7 "},
-        UtilityCase{"SizeEmpty", {}, Size, 0, {}, 0, 0},
-        UtilityCase{"SizeHundred", Hundred(), Size, 100, Hundred(), 100, 100},
-        UtilityCase{"MakeEmptyEmpty", {}, Empty, 0, {}, 0, 0},
-        UtilityCase{"MakeEmpty", {5, 4, 3}, Empty, 0, {}, 3, 0},
-        UtilityCase{"MemberOnTop", {4, 7, 4}, Member(4), 1, {4, 7, 4}, 0, 0},
-        UtilityCase{"MemberStopsAtTopmost", {1, 4, 7, 4}, Member(4), 1, {1, 4, 7, 4}, 1, 1},
-        UtilityCase{"MemberAbsent", {4, 7, 9}, Member(8), 0, {4, 7, 9}, 3, 3},
-        UtilityCase{"MemberOfEmpty", {}, Member(8), 0, {}, 0, 0},
-        UtilityCase{"DeleteTopmostOnly", {4, 7, 4, 9}, Delete(4), 0, {7, 4, 9}, 1, 0},
-        UtilityCase{"DeleteBottom", {4, 7, 4, 9}, Delete(9), 0, {4, 7, 4}, 4, 3},
-        UtilityCase{"DeleteAbsent", {4, 7, 4, 9}, Delete(8), 0, {4, 7, 4, 9}, 4, 4},
-        UtilityCase{"DeleteFromEmpty", {}, Delete(8), 0, {}, 0, 0}),
+    ::testing::Values(UtilityCase{"PrintEmpty", {}, Print, 0, {}, 0, 0, ""},
+                      UtilityCase{"Print", {12, -3, 7}, Print, 0, {12, -3, 7}, 3, 3, "12 -3 7 "},
+                      UtilityCase{"SizeEmpty", {}, Size, 0, {}, 0, 0},
+                      UtilityCase{"SizeHundred", Hundred(), Size, 100, Hundred(), 100, 100},
+                      UtilityCase{"MakeEmptyEmpty", {}, Empty, 0, {}, 0, 0},
+                      UtilityCase{"MakeEmpty", {5, 4, 3}, Empty, 0, {}, 3, 0},
+                      UtilityCase{"MemberOnTop", {4, 7, 4}, Member(4), 1, {4, 7, 4}, 0, 0},
+                      UtilityCase{"MemberStopsAtTopmost", {1, 4, 7, 4}, Member(4), 1, {1, 4, 7, 4}, 1, 1},
+                      UtilityCase{"MemberAbsent", {4, 7, 9}, Member(8), 0, {4, 7, 9}, 3, 3},
+                      UtilityCase{"MemberOfEmpty", {}, Member(8), 0, {}, 0, 0},
+                      UtilityCase{"DeleteTopmostOnly", {4, 7, 4, 9}, Delete(4), 0, {7, 4, 9}, 1, 0},
+                      UtilityCase{"DeleteBottom", {4, 7, 4, 9}, Delete(9), 0, {4, 7, 4}, 4, 3},
+                      UtilityCase{"DeleteAbsent", {4, 7, 4, 9}, Delete(8), 0, {4, 7, 4, 9}, 4, 4},
+                      UtilityCase{"DeleteFromEmpty", {}, Delete(8), 0, {}, 0, 0}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(StackTest, CopyKeepsOrderAndCostsOnePopAndTwoPushesAnElement) {
@@ -124,12 +123,12 @@ TEST_P(ComplementCost, MultisetDifferenceAndCost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Complements, ComplementCost,
-    ::testing::Values(
-        ComplementCase{"LowerDuplicateKept", {4, 7, 4, 9}, {4, 1}, {7, 4, 9}, {1}, 8, 10},
-        ComplementCase{"AllCancelled", {3, 5}, {5, 5, 3}, {}, {5}, 8, 6},
-        ComplementCase{"EmptySecondGivesACopy", {1, 2, 3}, {}, {1, 2, 3}, {}, 3, 6},
-        ComplementCase{"EmptyFirstTouchesNothing", {}, {1, 2}, {}, {1, 2}, 0, 0},
-        ComplementCase{"TopmostOccurrencesCancel", {2, 1, 2, 2}, {2, 3, 2}, {1, 2}, {3}, 11, 11}),
+    ::testing::Values(ComplementCase{"LowerDuplicateKept", {4, 7, 4, 9}, {4, 1}, {7, 4, 9}, {1}, 8, 10},
+                      ComplementCase{"AllCancelled", {3, 5}, {5, 5, 3}, {}, {5}, 8, 6},
+                      ComplementCase{"EmptySecondGivesACopy", {1, 2, 3}, {}, {1, 2, 3}, {}, 3, 6},
+                      ComplementCase{"EmptyFirstTouchesNothing", {}, {1, 2}, {}, {1, 2}, 0, 0},
+                      ComplementCase{
+                          "TopmostOccurrencesCancel", {2, 1, 2, 2}, {2, 3, 2}, {1, 2}, {3}, 11, 11}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -24,9 +24,10 @@ protected:
         StackStats();
         Attach_Console(In.rdbuf(), Out.rdbuf());
         Counts C{};
-        EXPECT_EQ(std::sscanf(Shown.str().c_str(), "\nPushes ==> %hd\nPops ==> %hd\nPushes minus pops ==> %hd",
-                              &C.Pushes, &C.Pops, &C.Difference),
-                  3)
+        EXPECT_EQ(
+            std::sscanf(Shown.str().c_str(), "\nPushes ==> %hd\nPops ==> %hd\nPushes minus pops ==> %hd",
+                        &C.Pushes, &C.Pops, &C.Difference),
+            3)
             << Shown.str();
         return C;
     }
