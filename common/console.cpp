@@ -42,38 +42,37 @@ private:
     char Block[8192]{};
 };
 
-// Standard output, written in blocks of 4 KiB, and when flushed.
-class Output_Buffer : public std::streambuf {
+// Standard output, unbuffered: the console gathers its output in blocks itself.
+class Output_Descriptor : public std::streambuf {
 public:
-    explicit Output_Buffer(int Descriptor) : Fd(Descriptor) { setp(Block, Block + sizeof Block); }
+    explicit Output_Descriptor(int Descriptor) : Fd(Descriptor) {}
 
 protected:
-    int_type overflow(int_type C) override {
-        if (!Drain()) return End;
-        if (!traits_type::eq_int_type(C, End)) sputc(traits_type::to_char_type(C));
-        return traits_type::not_eof(C);
+    std::streamsize xsputn(const char *Text, std::streamsize Length) override {
+        std::streamsize Written = 0;
+        while (Written < Length) {
+            const ssize_t Count = ::write(Fd, Text + Written, static_cast<std::size_t>(Length - Written));
+            if (Count < 0 && errno == EINTR) continue;
+            if (Count <= 0) break;
+            Written += Count;
+        }
+        return Written;
     }
 
-    int sync() override { return Drain() ? 0 : -1; }
+    int_type overflow(int_type C) override {
+        if (traits_type::eq_int_type(C, End)) return traits_type::not_eof(C);
+        const char Byte = traits_type::to_char_type(C);
+        return xsputn(&Byte, 1) == 1 ? C : End;
+    }
 
 private:
-    bool Drain() {
-        for (const char *Next = pbase(); Next < pptr();) {
-            const ssize_t Count = ::write(Fd, Next, static_cast<std::size_t>(pptr() - Next));
-            if (Count < 0 && errno == EINTR) continue;
-            if (Count <= 0) return false;
-            Next += Count;
-        }
-        setp(Block, Block + sizeof Block);
-        return true;
-    }
-
     int Fd;
-    char Block[4096]{};
 };
 
 std::streambuf *In = nullptr;
 std::streambuf *Out = nullptr;
+char Gathered[4096];  // output not yet handed to Out: one write for each block
+std::size_t Gathered_Length = 0;
 int Pending = End;  // a character given back to the input, read before the stream
 bool Ended = false;
 
@@ -83,8 +82,26 @@ bool Ended = false;
     std::exit(1);
 }
 
+void Hand_Over() {
+    const auto Length = static_cast<std::streamsize>(Gathered_Length);
+    Gathered_Length = 0;
+    if (Length > 0 && Out->sputn(Gathered, Length) != Length) Output_Failed();
+}
+
 void Flush() {
+    Hand_Over();
     if (Out->pubsync() != 0) Output_Failed();
+}
+
+void Put(const char *Text, std::size_t Length) {
+    if (Length > sizeof Gathered - Gathered_Length) Hand_Over();
+    if (Length > sizeof Gathered) {
+        if (Out->sputn(Text, static_cast<std::streamsize>(Length)) != static_cast<std::streamsize>(Length))
+            Output_Failed();
+        return;
+    }
+    std::memcpy(Gathered + Gathered_Length, Text, Length);
+    Gathered_Length += Length;
 }
 
 // The next character, left in the input. Pending output is flushed first when the
@@ -168,6 +185,7 @@ bool Not_A_Number() {
 }  // namespace
 
 void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
+    if (Out != nullptr) Hand_Over();  // what was written goes where it was headed
     In = NewIn;
     Out = NewOut;
     Pending = End;
@@ -176,24 +194,20 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
 
 void Attach_Standard_Console() {
     static Input_Buffer Standard_Input(STDIN_FILENO);
-    static Output_Buffer Standard_Output(STDOUT_FILENO);
+    static Output_Descriptor Standard_Output(STDOUT_FILENO);
     std::signal(SIGPIPE, SIG_IGN);  // a reader that has gone shows as a failed write
     Attach_Console(&Standard_Input, &Standard_Output);
 }
 
 void Flush_Console() { Flush(); }
 
-void Write_Text(const char *Text) {
-    const std::streamsize Length = static_cast<std::streamsize>(std::strlen(Text));
-    if (Out->sputn(Text, Length) != Length) Output_Failed();
-}
+void Write_Text(const char *Text) { Put(Text, std::strlen(Text)); }
 
 void Write_Number(std::int16_t Number) {
     char Digits[8];
-    const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits - 1, Number);
+    const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits, Number);
     assert(Error == std::errc());
-    *Last = '\0';
-    Write_Text(Digits);
+    Put(Digits, static_cast<std::size_t>(Last - Digits));
 }
 
 bool Read_Char(char &Request) {

@@ -12,6 +12,7 @@
 #include <streambuf>
 
 // Reads from In and writes to Out from now on; forgets any earlier end of input.
+// Output still pending goes to the earlier Out first, which must still exist.
 void Attach_Console(std::streambuf *In, std::streambuf *Out);
 
 // Attaches standard input and output.

@@ -11,6 +11,7 @@
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override { Type(""); }
+    void TearDown() override { Flush_Console(); }  // while Out still exists
 
     // Replaces the input with Text and forgets the output so far.
     void Type(const std::string &Text) {
@@ -20,7 +21,10 @@ protected:
         Attach_Console(In.rdbuf(), Out.rdbuf());
     }
 
-    std::string Output() const { return Out.str(); }
+    std::string Output() {
+        Flush_Console();
+        return Out.str();
+    }
 
     std::istringstream In;
     std::ostringstream Out;

@@ -15,5 +15,6 @@ inline void Run_On(void (*Run)(), const std::uint8_t *Data, std::size_t Size) {
     std::ostringstream Out;
     Attach_Console(In.rdbuf(), Out.rdbuf());
     Run();
+    Flush_Console();
     if (!Out.str().ends_with("That is it !\n")) std::abort();
 }
