@@ -23,9 +23,12 @@ public:
 
 protected:
     int_type underflow() override {
-        ssize_t Count = 0;
-        do Count = ::read(Fd, Block, sizeof Block);
-        while (Count < 0 && errno == EINTR);
+        ssize_t Count = ::read(Fd, Block, sizeof Block);
+        while (Count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd Poll{Fd, POLLIN, 0};
+            ::poll(&Poll, 1, -1);  // an input opened without blocking still waits here
+            Count = ::read(Fd, Block, sizeof Block);
+        }
         if (Count <= 0) return End;  // an input that fails ends like one that is over
         setg(Block, Block, Block + Count);
         return traits_type::to_int_type(Block[0]);
@@ -73,7 +76,7 @@ std::streambuf *In = nullptr;
 std::streambuf *Out = nullptr;
 char Gathered[4096];  // output not yet handed to Out: one write for each block
 std::size_t Gathered_Length = 0;
-int Pending = End;  // a character given back to the input, read before the stream
+int Given_Back = End;  // a character returned to the input, read before the stream
 bool Ended = false;
 
 // Output that is lost would leave the user talking to nothing: stop at once.
@@ -107,22 +110,22 @@ void Put(const char *Text, std::size_t Length) {
 // The next character, left in the input. Pending output is flushed first when the
 // read has to wait, so that the question is on the screen before the user answers.
 int Peek() {
-    if (Pending != End) return Pending;
+    if (Given_Back != End) return Given_Back;
     if (In->in_avail() <= 0) Flush();
     return In->sgetc();
 }
 
 // Consumes the character that Peek answers.
 void Advance() {
-    if (Pending != End)
-        Pending = End;
+    if (Given_Back != End)
+        Given_Back = End;
     else
         In->sbumpc();
 }
 
 void Give_Back(int C) {
-    assert(Pending == End);
-    Pending = C;
+    assert(Given_Back == End);
+    Given_Back = C;
 }
 
 // White space as the C locale knows it.
@@ -188,7 +191,7 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
     if (Out != nullptr) Hand_Over();  // what was written goes where it was headed
     In = NewIn;
     Out = NewOut;
-    Pending = End;
+    Given_Back = End;
     Ended = false;
 }
 
