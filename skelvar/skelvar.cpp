@@ -39,7 +39,7 @@ void Menu() {
     Write_Text("***  e(x)it\t\t\t\t\t\t  ************\n");
 }
 
-// Empties and releases a stack that leaves its slot for good.
+// Empties and releases a stack that is done with: the old stack of a slot, or a temporary.
 void Release(Stack_T Stack) {
     Make_Empty_R(Stack);
     Free_Stack(Stack);
