@@ -23,7 +23,9 @@ int Counted(const std::function<void()> &Body) {
         Attach_Console(No_Input.rdbuf(), Shown.rdbuf());
         StackStats();
         Attach_Console(No_Input.rdbuf(), &Nowhere);
-        int Pushes = 0, Pops = 0, Difference = 0;
+        int Pushes = 0;
+        int Pops = 0;
+        int Difference = 0;
         std::sscanf(Shown.str().c_str(), "\nPushes ==> %d\nPops ==> %d\nPushes minus pops ==> %d", &Pushes,
                     &Pops, &Difference);
         return Pushes + Pops;

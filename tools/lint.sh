@@ -11,7 +11,7 @@ clang-format --dry-run --Werror $sources || status=1
 
 echo "== clang-tidy"
 units=$(git ls-files 'common/*.cpp' 'skelvar/*.cpp' 'brannoch/*.cpp' 'tests/common/*.cpp' \
-        'tests/skelvar/*.cpp' 'tests/brannoch/*.cpp')
+        'tests/skelvar/*.cpp' 'tests/brannoch/*.cpp' 'bench/*.cpp')
 printf '%s\n' $units | xargs -P4 -n1 clang-tidy -p build/default --quiet 2>/dev/null \
   | grep -E 'warning:|error:' && status=1
 
