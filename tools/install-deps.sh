@@ -3,7 +3,7 @@
 # testing. Packages already present are left alone; nothing is done unless needed.
 set -euo pipefail
 
-wanted=(cmake g++ make python3 libgtest-dev libgmock-dev valgrind time "$@")
+wanted=(cmake g++ make python3 libgtest-dev libgmock-dev libbenchmark-dev valgrind time "$@")
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
