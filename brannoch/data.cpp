@@ -22,12 +22,12 @@ bool Read_Mode(StudyMode_T &Mode) {
     Write_Text("\n ====>  ");
     std::int16_t InData = 0;
     if (!Read_Number(InData)) return false;
-    StudyMode_T Result = FullTimeMod;
+    StudyMode_T Result = FullTimeMod;  // for 1, and for every number outside 1 to 4
     switch (InData) {
         case 2: Result = PartTimeMod; break;
         case 3: Result = FullTimeNonMod; break;
         case 4: Result = PartTimeNonMod; break;
-        default: Result = FullTimeMod; break;
+        default: break;
     }
     Mode = Result;
     return true;
