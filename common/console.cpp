@@ -1,65 +1,54 @@
 #include "console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cassert>
-#include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform.h"
 
 namespace {
 
 constexpr int End = std::char_traits<char>::eof();
 
+std::streambuf *In = nullptr;
+std::streambuf *Out = nullptr;
+char Gathered[4096];  // output not yet handed to Out: one write for each block
+std::size_t Gathered_Length = 0;
+int Given_Back = End;  // a character returned to the input, read before the stream
+bool Ended = false;      // a read has met the end after skipping white space
+// Once the input has reported its end it is not asked again: a terminal, unlike a
+// pipe, would wait for more after its end was typed.
+bool Exhausted = false;
+char Failure[256] = "";  // why the input failed; empty while it has not
+
+void Note_Input_Failure(const char *Reason) { std::snprintf(Failure, sizeof Failure, "%s", Reason); }
+
 // Standard input, read in blocks. Its buffer is its own, so nothing is left on the
 // free store when the program ends.
 class Input_Buffer : public std::streambuf {
-public:
-    explicit Input_Buffer(int Descriptor) : Fd(Descriptor) {}
-
 protected:
     int_type underflow() override {
-        ssize_t Count = ::read(Fd, Block, sizeof Block);
-        while (Count < 0 && (errno == EINTR || errno == EAGAIN)) {
-            pollfd Poll{Fd, POLLIN, 0};
-            ::poll(&Poll, 1, -1);  // an input opened without blocking still waits here
-            Count = ::read(Fd, Block, sizeof Block);
-        }
-        if (Count <= 0) return End;  // an input that fails ends like one that is over
+        const std::ptrdiff_t Count = Read_Input(Block, sizeof Block);
+        if (Count < 0) Note_Input_Failure(Read_Failure());
+        if (Count <= 0) return End;
         setg(Block, Block, Block + Count);
         return traits_type::to_int_type(Block[0]);
     }
 
     // 1 when a read would not wait (input has come, or it is over), else 0.
-    std::streamsize showmanyc() override {
-        pollfd Poll{Fd, POLLIN, 0};
-        return ::poll(&Poll, 1, 0) > 0 ? 1 : 0;
-    }
+    std::streamsize showmanyc() override { return Input_Ready() ? 1 : 0; }
 
 private:
-    int Fd;
     char Block[8192]{};
 };
 
 // Standard output, unbuffered: the console gathers its output in blocks itself.
-class Output_Descriptor : public std::streambuf {
-public:
-    explicit Output_Descriptor(int Descriptor) : Fd(Descriptor) {}
-
+class Output_Buffer : public std::streambuf {
 protected:
     std::streamsize xsputn(const char *Text, std::streamsize Length) override {
-        std::streamsize Written = 0;
-        while (Written < Length) {
-            const ssize_t Count = ::write(Fd, Text + Written, static_cast<std::size_t>(Length - Written));
-            if (Count < 0 && errno == EINTR) continue;
-            if (Count <= 0) break;
-            Written += Count;
-        }
-        return Written;
+        return Write_Output(Text, static_cast<std::size_t>(Length)) ? Length : 0;
     }
 
     int_type overflow(int_type C) override {
@@ -67,17 +56,7 @@ protected:
         const char Byte = traits_type::to_char_type(C);
         return xsputn(&Byte, 1) == 1 ? C : End;
     }
-
-private:
-    int Fd;
 };
-
-std::streambuf *In = nullptr;
-std::streambuf *Out = nullptr;
-char Gathered[4096];  // output not yet handed to Out: one write for each block
-std::size_t Gathered_Length = 0;
-int Given_Back = End;  // a character returned to the input, read before the stream
-bool Ended = false;
 
 // Output that is lost would leave the user talking to nothing: stop at once.
 [[noreturn]] void Output_Failed() {
@@ -111,8 +90,11 @@ void Put(const char *Text, std::size_t Length) {
 // read has to wait, so that the question is on the screen before the user answers.
 int Peek() {
     if (Given_Back != End) return Given_Back;
+    if (Exhausted) return End;
     if (In->in_avail() <= 0) Flush();
-    return In->sgetc();
+    const int C = In->sgetc();
+    Exhausted = C == End;
+    return C;
 }
 
 // Consumes the character that Peek answers.
@@ -193,12 +175,14 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
     Out = NewOut;
     Given_Back = End;
     Ended = false;
+    Exhausted = false;
+    Failure[0] = '\0';
 }
 
 void Attach_Standard_Console() {
-    static Input_Buffer Standard_Input(STDIN_FILENO);
-    static Output_Descriptor Standard_Output(STDOUT_FILENO);
-    std::signal(SIGPIPE, SIG_IGN);  // a reader that has gone shows as a failed write
+    static Input_Buffer Standard_Input;
+    static Output_Buffer Standard_Output;
+    Prepare_Standard_Streams();
     Attach_Console(&Standard_Input, &Standard_Output);
 }
 
@@ -257,3 +241,5 @@ void Discard_Line() {
 }
 
 std::int16_t Q_Input_Ended() { return Ended ? 1 : 0; }
+
+const char *Input_Failure() { return Failure[0] == '\0' ? nullptr : Failure; }

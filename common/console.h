@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <streambuf>
 
-// Reads from In and writes to Out from now on; forgets any earlier end of input.
+// Reads from In and writes to Out from now on; forgets any earlier end or failure of
+// the input.
 // Output still pending goes to the earlier Out first, which must still exist.
 void Attach_Console(std::streambuf *In, std::streambuf *Out);
 
@@ -47,5 +48,8 @@ Word_Status_T Read_Word(char *Buffer, std::size_t Size);
 // Discards the input up to and including the next line break, or to its end.
 void Discard_Line();
 
-// 1 once a read has met the end of input, else 0.
+// 1 once a read has met the end of input, else 0. A read that fails counts as the end.
 std::int16_t Q_Input_Ended();
+
+// Null while the input has not failed; else the system's text for the failure.
+const char *Input_Failure();

@@ -1,9 +1,25 @@
-#include "console.h"
+#include "program.h"
 #include "skelvar.h"
 
-int main() {
-    Attach_Standard_Console();
-    Run_Skelvar();
-    Flush_Console();
-    return 0;
-}
+namespace {
+
+const Program_T Skelvar{
+    "skelvar",
+    "Six stacks of integers, numbered 0 to 5, and recursive utilities that work on them.\n"
+    "Requests are read from standard input, one letter each, answers typed after them:\n"
+    "  s  set up a stack with pseudo-random numbers     p  print a stack\n"
+    "  b  how big a stack is                            c  copy a stack\n"
+    "  t  test membership of a stack                    d  delete an element from a stack\n"
+    "  w  work out the complement of two stacks         a  show the push and pop statistics\n"
+    "  m  the menu                                      x  exit\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "See the manual page skelvar(1).\n",
+    Run_Skelvar};
+
+}  // namespace
+
+int main(int argc, char **argv) { return Run_Program(Skelvar, argc, argv); }

@@ -1,21 +1,32 @@
 #!/usr/bin/env python3
 """Types a transcript's input into a program and compares its output byte for byte.
 
-usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind]
+usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind] [--run-with WORDS]
 
 With --valgrind the program runs under valgrind's memcheck, which must report no
-error and that all heap blocks were freed.
+error and that all heap blocks were freed. --run-with starts it under another
+program, such as the emulator of a cross build (WORDS split at blanks).
 """
+import argparse
 import difflib
 import subprocess
 import sys
 
 
 def main(argv):
-    program, input_path, expected_path = argv[1:4]
-    under_valgrind = "--valgrind" in argv[4:]
-    wrapper = ["valgrind", "--leak-check=full", "--show-leak-kinds=all",
-               "--errors-for-leak-kinds=all", "--error-exitcode=99"] if under_valgrind else []
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("input_path")
+    parser.add_argument("expected_path")
+    parser.add_argument("--valgrind", action="store_true")
+    parser.add_argument("--run-with", default="")
+    args = parser.parse_args(argv[1:])
+    program, input_path, expected_path = args.program, args.input_path, args.expected_path
+    under_valgrind = args.valgrind
+    wrapper = args.run_with.split()
+    if under_valgrind:
+        wrapper += ["valgrind", "--leak-check=full", "--show-leak-kinds=all",
+                    "--errors-for-leak-kinds=all", "--error-exitcode=99"]
     with open(input_path, "rb") as f:
         typed = f.read()
     with open(expected_path, "rb") as f:

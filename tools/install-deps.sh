@@ -1,16 +1,56 @@
 #!/usr/bin/env bash
-# Installs from Debian's archive whatever a fresh machine lacks for building and
-# testing. Packages already present are left alone; nothing is done unless needed.
+# Installs from Debian's archive what the project's commands need, by named groups.
+# Packages already present are left alone, and it says so when nothing is missing.
+#
+# usage: tools/install-deps.sh [GROUP...]      (default: build test)
+#   build     compile the programs               (cmake, g++)
+#   test      the test suite                     (GoogleTest, python3, valgrind, GNU time)
+#   package   the Debian package and its check   (dpkg-dev, file, lintian)
+#   lint      tools/lint.sh                      (clang-format, clang-tidy, cppcheck, mandoc)
+#   sanitize  the sanitizer and fuzzing builds   (clang and its runtimes, llvm-cov)
+#   bench     the micro-benchmarks               (Google Benchmark)
+#   windows   the Windows cross build            (MinGW-w64, wine)
+#   i386      the 32-bit Linux cross build
+#   s390x     the big-endian Linux cross build   (with qemu-user)
+#   all       every group above
 set -euo pipefail
 
-wanted=(cmake g++ make python3 libgtest-dev libgmock-dev libbenchmark-dev valgrind time "$@")
+declare -A groups=(
+  [build]="cmake g++ make"
+  [test]="libgtest-dev libgmock-dev python3 valgrind time"
+  [package]="dpkg-dev file lintian"
+  [lint]="clang-format clang-tidy cppcheck mandoc"
+  [sanitize]="clang libclang-rt-14-dev llvm"
+  [bench]="libbenchmark-dev"
+  [windows]="g++-mingw-w64-x86-64-posix wine64 googletest"
+  [i386]="g++-i686-linux-gnu googletest"
+  [s390x]="g++-s390x-linux-gnu qemu-user googletest"
+)
+order=(build test package lint sanitize bench windows i386 s390x)
+
+names=("$@")
+[ ${#names[@]} -eq 0 ] && names=(build test)
+[ "${names[*]}" = all ] && names=("${order[@]}")
+wanted=()
+for name in "${names[@]}"; do
+  if [ -z "${groups[$name]+set}" ]; then
+    echo "install-deps.sh: unknown group '$name' (known: ${order[*]} all)" >&2
+    exit 2
+  fi
+  read -ra packages <<<"${groups[$name]}"
+  wanted+=("${packages[@]}")
+done
+
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps.sh: everything for ${names[*]} is installed"
+  exit 0
+fi
 
-echo "installing: ${missing[*]}"
+echo "install-deps.sh: installing for ${names[*]}: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive

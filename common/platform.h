@@ -1,0 +1,27 @@
+// PLATFORM: the few system calls under the console, one implementation per system.
+//
+// Nothing else in the programs knows which system they run on. Every operation works
+// on the process's standard input or standard output.
+#pragma once
+
+#include <cstddef>
+
+// Readies the standard streams: binary mode where the system has another, and a
+// reader of standard output that has gone shows as a failed write, not a signal.
+void Prepare_Standard_Streams();
+
+// Reads at most Size bytes of standard input into Block, waiting until some have
+// come. Answers how many were read; 0 at the end of input; -1 when the read failed,
+// and then Read_Failure says why.
+std::ptrdiff_t Read_Input(char *Block, std::size_t Size);
+
+// The system's text for the last failed Read_Input.
+const char *Read_Failure();
+
+// True when a read of standard input would not wait: input has come, or it is over.
+// May answer false when it cannot tell; the caller then flushes one time too many.
+bool Input_Ready();
+
+// Writes all Length bytes of Text to standard output, waiting while the output
+// cannot take more. False when the output failed.
+bool Write_Output(const char *Text, std::size_t Length);

@@ -1,0 +1,58 @@
+// The platform layer on POSIX systems: read, write and poll on the standard descriptors.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+int Read_Error = 0;
+
+// Waits until Fd is ready for Events. False when it cannot wait.
+bool Wait_For(int Fd, short Events) {
+    pollfd Poll{Fd, Events, 0};
+    int Ready = ::poll(&Poll, 1, -1);
+    while (Ready < 0 && errno == EINTR) Ready = ::poll(&Poll, 1, -1);
+    return Ready > 0;
+}
+
+// A descriptor opened without blocking answers EAGAIN where another would wait.
+bool Would_Block(int Error) { return Error == EAGAIN || Error == EWOULDBLOCK; }
+
+}  // namespace
+
+void Prepare_Standard_Streams() { std::signal(SIGPIPE, SIG_IGN); }
+
+std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
+    for (;;) {
+        const ssize_t Count = ::read(STDIN_FILENO, Block, Size);
+        if (Count >= 0) return Count;
+        if (errno == EINTR || (Would_Block(errno) && Wait_For(STDIN_FILENO, POLLIN))) continue;
+        Read_Error = errno;
+        return -1;
+    }
+}
+
+const char *Read_Failure() { return std::strerror(Read_Error); }
+
+bool Input_Ready() {
+    pollfd Poll{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&Poll, 1, 0) > 0;
+}
+
+bool Write_Output(const char *Text, std::size_t Length) {
+    while (Length > 0) {
+        const ssize_t Count = ::write(STDOUT_FILENO, Text, Length);
+        if (Count > 0) {
+            Text += Count;
+            Length -= static_cast<std::size_t>(Count);
+        } else if (Count == 0 || (errno != EINTR && !(Would_Block(errno) && Wait_For(STDOUT_FILENO, POLLOUT)))) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+// The platform layer on Windows: ReadFile and WriteFile on the standard handles.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform.h"
+
+namespace {
+
+DWORD Read_Error = 0;
+
+HANDLE Input() { return ::GetStdHandle(STD_INPUT_HANDLE); }
+
+// One call moves at most this much, as DWORD counts.
+constexpr std::size_t Largest_Block = 1u << 30;
+
+}  // namespace
+
+// The C library's descriptors too, so that nothing turns "\n" into "\r\n".
+void Prepare_Standard_Streams() {
+    (void)::_setmode(_fileno(stdin), _O_BINARY);
+    (void)::_setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
+    DWORD Count = 0;
+    if (::ReadFile(Input(), Block, static_cast<DWORD>(Size < Largest_Block ? Size : Largest_Block), &Count,
+                   nullptr))
+        return static_cast<std::ptrdiff_t>(Count);
+    const DWORD Error = ::GetLastError();
+    if (Error == ERROR_BROKEN_PIPE || Error == ERROR_HANDLE_EOF) return 0;  // the writer has gone
+    Read_Error = Error;
+    return -1;
+}
+
+const char *Read_Failure() {
+    static char Text[256];
+    const DWORD Length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                          Read_Error, 0, Text, sizeof Text, nullptr);
+    DWORD End = Length;
+    while (End > 0 && (Text[End - 1] == '\r' || Text[End - 1] == '\n' || Text[End - 1] == '.')) --End;
+    if (Length == 0) std::snprintf(Text, sizeof Text, "error %lu", static_cast<unsigned long>(Read_Error));
+    else Text[End] = '\0';
+    return Text;
+}
+
+// A console cannot be asked for characters without reading them: answer false, so
+// that the question is always flushed before a read.
+bool Input_Ready() {
+    const HANDLE In = Input();
+    switch (::GetFileType(In)) {
+        case FILE_TYPE_DISK: return true;
+        case FILE_TYPE_PIPE: {
+            DWORD Available = 0;
+            if (!::PeekNamedPipe(In, nullptr, 0, nullptr, &Available, nullptr)) return true;  // over
+            return Available > 0;
+        }
+        default: return false;
+    }
+}
+
+bool Write_Output(const char *Text, std::size_t Length) {
+    const HANDLE Out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    while (Length > 0) {
+        DWORD Count = 0;
+        const DWORD Asked = static_cast<DWORD>(Length < Largest_Block ? Length : Largest_Block);
+        if (!::WriteFile(Out, Text, Asked, &Count, nullptr) || Count == 0) return false;
+        Text += Count;
+        Length -= Count;
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#include "program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "console.h"
+
+namespace {
+
+bool Is(const char *Argument, const char *Short, const char *Long) {
+    return std::strcmp(Argument, Short) == 0 || std::strcmp(Argument, Long) == 0;
+}
+
+// The dialogue itself. An exhausted free store ends it where it stands: what was
+// written so far still reaches the user, and nothing new is started.
+int Run_Dialogue(const Program_T &Program) {
+    Attach_Standard_Console();
+    try {
+        Program.Run();
+    } catch (const std::bad_alloc &) {
+        Flush_Console();
+        std::fputs("out of memory: stopping\n", stderr);
+        return 1;
+    }
+    Flush_Console();
+    if (Input_Failure() == nullptr) return 0;
+    std::fprintf(stderr, "cannot read standard input: %s\n", Input_Failure());
+    return 1;
+}
+
+// Writes a text that an option asks for; fails only when it cannot be written.
+int Show(const char *Format, const char *Name, const char *Text) {
+    std::printf(Format, Name, Text);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
+
+int Refuse(const Program_T &Program, const char *Argument) {
+    std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help'.\n", Program.Name, Argument, Program.Name);
+    return 2;
+}
+
+}  // namespace
+
+int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
+    bool Help = false;
+    bool Version = false;
+    for (int Index = 1; Index < Argc; ++Index) {
+        const char *const Argument = Argv[Index];
+        if (Is(Argument, "-h", "--help"))
+            Help = true;
+        else if (Is(Argument, "-V", "--version"))
+            Version = true;
+        else
+            return Refuse(Program, Argument);
+    }
+    if (Help) return Show("Usage: %s [OPTION]\n%s", Program.Name, Program.Usage);
+    if (Version) return Show("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
+    return Run_Dialogue(Program);
+}

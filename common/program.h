@@ -1,0 +1,16 @@
+// PROGRAM: the frame around one whole run of a program on the standard streams.
+//
+// It reads the command line, attaches the console, runs the dialogue and turns what
+// happened into the exit status: 0 for a dialogue that ended well, 1 when the input
+// or the free store failed, 2 for a command line it does not know.
+#pragma once
+
+// What a program gives the frame.
+struct Program_T {
+    const char *Name;   // as the user types it
+    const char *Usage;  // the text of --help, after the line that names the program
+    void (*Run)();      // one whole dialogue on the attached console
+};
+
+// Runs Program as its command line Argv (of Argc words) asks; answers the exit status.
+int Run_Program(const Program_T &Program, int Argc, const char *const *Argv);
