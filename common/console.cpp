@@ -17,7 +17,7 @@ std::streambuf *Out = nullptr;
 char Gathered[4096];  // output not yet handed to Out: one write for each block
 std::size_t Gathered_Length = 0;
 int Given_Back = End;  // a character returned to the input, read before the stream
-bool Ended = false;      // a read has met the end after skipping white space
+bool Ended = false;    // a read has met the end after skipping white space
 // Once the input has reported its end it is not asked again: a terminal, unlike a
 // pipe, would wait for more after its end was typed.
 bool Exhausted = false;

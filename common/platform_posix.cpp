@@ -50,9 +50,11 @@ bool Write_Output(const char *Text, std::size_t Length) {
         if (Count > 0) {
             Text += Count;
             Length -= static_cast<std::size_t>(Count);
-        } else if (Count == 0 || (errno != EINTR && !(Would_Block(errno) && Wait_For(STDOUT_FILENO, POLLOUT)))) {
-            return false;
+            continue;
         }
+        const bool Again =
+            Count < 0 && (errno == EINTR || (Would_Block(errno) && Wait_For(STDOUT_FILENO, POLLOUT)));
+        if (!Again) return false;
     }
     return true;
 }

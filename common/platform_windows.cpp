@@ -37,12 +37,12 @@ std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
 
 const char *Read_Failure() {
     static char Text[256];
-    const DWORD Length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                          Read_Error, 0, Text, sizeof Text, nullptr);
-    DWORD End = Length;
-    while (End > 0 && (Text[End - 1] == '\r' || Text[End - 1] == '\n' || Text[End - 1] == '.')) --End;
-    if (Length == 0) std::snprintf(Text, sizeof Text, "error %lu", static_cast<unsigned long>(Read_Error));
-    else Text[End] = '\0';
+    DWORD Length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                    Read_Error, 0, Text, sizeof Text, nullptr);
+    while (Length > 0 && (Text[Length - 1] == '\r' || Text[Length - 1] == '\n' || Text[Length - 1] == '.'))
+        --Length;
+    if (Length == 0) return "unknown error";
+    Text[Length] = '\0';
     return Text;
 }
 

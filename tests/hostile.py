@@ -140,6 +140,18 @@ def check_output_full(name, program):
     return "/dev/full and closed output: one line on standard error, status 1"
 
 
+def check_unreadable_input(name, program):
+    """A read that fails ends the dialogue as the end of input does, but with status 1."""
+    cases = {"a directory": ("</", b"Is a directory"), "a closed input": ("<&-", b"Bad file descriptor")}
+    for what, (redirect, reason) in cases.items():
+        done = subprocess.run(["bash", "-c", f'exec "{program}" {redirect}'], capture_output=True, timeout=10)
+        wanted_err = b"cannot read standard input: " + reason + b"\n"
+        if done.returncode != 1 or done.stderr != wanted_err or not done.stdout.endswith(b"==> \n" + FAREWELL):
+            raise Failure(f"{what}: status {done.returncode}, stderr {done.stderr!r}, "
+                          f"output ends {done.stdout[-40:]!r}")
+    return "a directory and a closed input: farewell, the reason on standard error, status 1"
+
+
 def check_reader_gone(name, program):
     script = f'set -o pipefail; yes m | "{program}" | head -c 100 >/dev/null; echo "${{PIPESTATUS[1]}}"'
     done = subprocess.run(["bash", "-c", script], capture_output=True, timeout=30)
@@ -153,7 +165,7 @@ def main(argv):
     name, program = argv[1], argv[2]
     bound = "--no-memory-bound" not in argv
     checks = [check_random_bytes, check_odd_bytes, check_end_at_every_read, check_many_letters,
-              check_output_full, check_reader_gone]
+              check_output_full, check_reader_gone, check_unreadable_input]
     failed = 0
     for check in checks:
         try:

@@ -1,12 +1,13 @@
 # Installs the project into PREFIX, checks that both programs and both manual pages
-# are there, and runs each installed program on a transcript.
+# are there with the copyright and changelog, and runs each installed program on a transcript.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(status)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(file bin/skelvar bin/brannoch share/man/man1/skelvar.1 share/man/man1/brannoch.1)
+foreach(file bin/skelvar bin/brannoch share/man/man1/skelvar.1.gz share/man/man1/brannoch.1.gz
+             share/doc/stack-demos/copyright share/doc/stack-demos/changelog.gz)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

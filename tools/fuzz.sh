@@ -1,29 +1,44 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for a bounded number of runs, seeded with the
-# transcript inputs. Fails on any crash, leak, sanitizer report, or an input that
-# takes longer than a second. Crashing inputs are kept in build/fuzz/artifacts/.
+# Builds the fuzz targets and runs each from its corpus in tests/fuzz/corpus/ with
+# its dictionary. Fails on any crash, leak, sanitizer report, a difference found by
+# the number reader's differential target, or an input that takes over a second.
+# Crashing inputs are kept in build/fuzz/artifacts/.
 #
-# usage: tools/fuzz.sh [RUNS]      (default 100000 runs per target)
+# usage: tools/fuzz.sh [RUNS]           bounded run, as CI makes (default 100000 runs a target)
+#        tools/fuzz.sh --long [SECONDS] a long run (default 3600 s a target) that merges
+#                                       what it finds into the corpus, for a person to commit
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-100000}
+long=no
+if [ "${1:-}" = --long ]; then
+  long=yes
+  seconds=${2:-3600}
+  budget=(-max_total_time="$seconds")
+else
+  budget=(-runs="${1:-100000}" -max_total_time=300)
+fi
 
 cmake --workflow --preset fuzz >/dev/null
 mkdir -p build/fuzz/artifacts
-for program in skelvar brannoch; do
+for target in skelvar brannoch number; do
+  corpus=tests/fuzz/corpus/$target
   work=$(mktemp -d)
-  mkdir "$work/corpus" "$work/seeds"
-  cp tests/$program/transcripts/*.in "$work/seeds/"
-  echo "== fuzzing $program for $runs runs"
+  mkdir "$work/found"
+  echo "== fuzzing $target (${budget[*]}) from $(ls "$corpus" | wc -l) inputs"
   status=0
-  build/fuzz/tests/fuzz/${program}_fuzz -runs="$runs" -max_len=4096 -timeout=1 -rss_limit_mb=1024 \
-    -max_total_time=300 -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/${program}- \
-    "$work/corpus" "$work/seeds" >"$work/log" 2>&1 || status=$?
+  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=4096 -timeout=1 -rss_limit_mb=1024 \
+    -dict=tests/fuzz/$target.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$target- \
+    "$work/found" "$corpus" >"$work/log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY|Test unit written' "$work/log" || true
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$work/log"
-    echo "fuzzing $program failed (status $status)"
+    echo "fuzzing $target failed (status $status)"
     exit 1
+  fi
+  if [ $long = yes ]; then
+    before=$(ls "$corpus" | wc -l)
+    build/fuzz/tests/fuzz/${target}_fuzz -merge=1 -max_len=4096 "$corpus" "$work/found" >"$work/merge" 2>&1
+    echo "corpus of $target: $before inputs before, $(ls "$corpus" | wc -l) after the merge"
   fi
   rm -rf "$work"
 done

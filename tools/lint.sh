@@ -1,28 +1,59 @@
 #!/usr/bin/env bash
-# Code hygiene: formatting, clang-tidy, cppcheck and the manual pages. Needs the
-# default build (for compile_commands.json). Fails on any finding.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-status=0
+# Code hygiene: formatting, clang-tidy, cppcheck and the manual pages. Each check
+# shows what it finds and fails the script. clang-tidy needs the compile database
+# of the default build.
+#
+# usage: tools/lint.sh [TREE]      (default: this checkout)
+set -uo pipefail
+tree=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$tree" || exit 2
+failed=()
+database=build/default/compile_commands.json
 
-sources=$(git ls-files '*.cpp' '*.h')
+# The sources of the tree: tracked files in a checkout, every file in a copy.
+list() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files "$@"
+  else
+    for pattern in "$@"; do find . -path ./build -prune -o -path "./$pattern" -type f -print | sed 's|^\./||'; done
+  fi
+}
+mapfile -t sources < <(list '*.cpp' '*.h')
+mapfile -t units < <(list 'common/*.cpp' 'skelvar/*.cpp' 'brannoch/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
+                     | grep -v -e '_windows\.cpp$' -e '^tests/fuzz/')
+
 echo "== clang-format"
-clang-format --dry-run --Werror $sources || status=1
+clang-format --dry-run --Werror "${sources[@]}" || failed+=(clang-format)
 
 echo "== clang-tidy"
-units=$(git ls-files 'common/*.cpp' 'skelvar/*.cpp' 'brannoch/*.cpp' 'tests/common/*.cpp' \
-        'tests/skelvar/*.cpp' 'tests/brannoch/*.cpp' 'bench/*.cpp')
-printf '%s\n' $units | xargs -P4 -n1 clang-tidy -p build/default --quiet 2>/dev/null \
-  | grep -E 'warning:|error:' && status=1
+if [ ! -f "$database" ]; then
+  echo "lint.sh: no $database: make it with 'cmake --preset default'" >&2
+  failed+=(clang-tidy)
+else
+  findings=$(printf '%s\n' "${units[@]}" | xargs -P"$(nproc)" -n1 clang-tidy -p build/default --quiet 2>&1)
+  if grep -qE 'warning:|error:' <<<"$findings"; then
+    grep -E -A3 'warning:|error:' <<<"$findings"
+    failed+=(clang-tidy)
+  fi
+fi
 
 echo "== cppcheck"
 # unusedStructMember is left out: cppcheck cannot follow a record through the
 # opaque handle, so it takes every field of the private records for unused.
 cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
   --suppress=unusedStructMember --std=c++20 --language=c++ -I common -I skelvar -I brannoch \
-  common skelvar brannoch || status=1
+  common skelvar brannoch || failed+=(cppcheck)
 
 echo "== mandoc"
-mandoc -T lint -W warning man/skelvar.1 man/brannoch.1 || status=1
+pages=$(mktemp -d)
+for page in skelvar brannoch; do
+  sed 's/@PROJECT_VERSION@/0.0.0/' man/$page.1.in >"$pages/$page.1"
+done
+mandoc -T lint -W warning "$pages/skelvar.1" "$pages/brannoch.1" || failed+=(mandoc)
+rm -rf "$pages"
 
-exit $status
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "lint.sh: findings of ${failed[*]}" >&2
+  exit 1
+fi
+echo "lint.sh: no findings"

@@ -1,0 +1,35 @@
+#include "fake_platform.h"
+
+#include <cstring>
+
+#include "platform.h"
+
+Fake_Platform_T Fake_Platform;
+
+namespace {
+
+std::size_t Next_Chunk = 0;
+
+}  // namespace
+
+void Prepare_Standard_Streams() { Next_Chunk = 0; }
+
+std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
+    if (Next_Chunk < Fake_Platform.Chunks.size()) {
+        const std::string &Chunk = Fake_Platform.Chunks[Next_Chunk++];
+        const std::size_t Count = Chunk.size() < Size ? Chunk.size() : Size;
+        std::memcpy(Block, Chunk.data(), Count);
+        return static_cast<std::ptrdiff_t>(Count);
+    }
+    if (Next_Chunk++ > Fake_Platform.Chunks.size()) ++Fake_Platform.Reads_After_End;
+    return Fake_Platform.Fails ? -1 : 0;
+}
+
+const char *Read_Failure() { return "Input/output error"; }
+
+bool Input_Ready() { return false; }
+
+bool Write_Output(const char *Text, std::size_t Length) {
+    Fake_Platform.Written.append(Text, Length);
+    return true;
+}

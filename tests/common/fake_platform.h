@@ -1,0 +1,16 @@
+// A scripted platform layer in place of the system's: the input arrives in the
+// chunks a test gives, then ends or fails; the output is kept in a string.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Fake_Platform_T {
+    std::vector<std::string> Chunks;  // one for each read, in order
+    bool Fails = false;               // after the chunks: a failed read, else the end
+    int Reads_After_End = 0;          // reads asked for after the end or failure was reported
+    std::string Written;              // all that was written to standard output
+};
+
+// The script that the platform layer follows; a test sets it before it starts.
+extern Fake_Platform_T Fake_Platform;

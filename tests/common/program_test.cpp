@@ -1,0 +1,108 @@
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "fake_platform.h"
+
+namespace {
+
+// A small dialogue: echoes numbers until no more are read.
+void Echo_Numbers() {
+    std::int16_t Number = 0;
+    while (Read_Number(Number)) {
+        Write_Number(Number);
+        Write_Text(" ");
+    }
+    Write_Text("bye\n");
+}
+
+const Program_T Echo{"echo", "Echoes numbers.\n", Echo_Numbers};
+
+struct Outcome_T {
+    int Status;
+    std::string Output;
+    std::string Errors;
+};
+
+Outcome_T Run_With(const std::vector<const char *> &Arguments) {
+    std::vector<const char *> Argv{"echo"};
+    Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int Status = Run_Program(Echo, static_cast<int>(Argv.size()), Argv.data());
+    std::string Printed = ::testing::internal::GetCapturedStdout();
+    std::string Errors = ::testing::internal::GetCapturedStderr();
+    return {Status, Fake_Platform.Written + Printed, Errors};
+}
+
+Outcome_T Run_On(std::vector<std::string> Chunks, bool Fails) {
+    Fake_Platform = Fake_Platform_T{std::move(Chunks), Fails, 0, {}};
+    return Run_With({});
+}
+
+// A failed read ends the dialogue as the end of input does; only the status and the
+// message on standard error tell them apart.
+TEST(ProgramTest, ReadFailurePartWayEndsLikeTheEndButWithStatusOne) {
+    const Outcome_T Ended = Run_On({"1 2", " 3\n4"}, false);
+    const Outcome_T Failed = Run_On({"1 2", " 3\n4"}, true);
+    EXPECT_EQ(Ended.Output, "1 2 3 4 bye\n");
+    EXPECT_EQ(Ended.Status, 0);
+    EXPECT_EQ(Ended.Errors, "");
+    EXPECT_EQ(Failed.Output, Ended.Output);
+    EXPECT_EQ(Failed.Status, 1);
+    EXPECT_EQ(Failed.Errors, "cannot read standard input: Input/output error\n");
+}
+
+TEST(ProgramTest, ReadFailureAtOnce) {
+    const Outcome_T Failed = Run_On({}, true);
+    EXPECT_EQ(Failed.Output, "bye\n");
+    EXPECT_EQ(Failed.Status, 1);
+    EXPECT_EQ(Failed.Errors, "cannot read standard input: Input/output error\n");
+}
+
+// A terminal would wait again after its end was typed: the end is never asked twice.
+TEST(ProgramTest, InputIsNotAskedAgainAfterItsEnd) {
+    for (const bool Fails : {false, true}) {
+        Run_On({"5 6"}, Fails);
+        EXPECT_EQ(Fake_Platform.Reads_After_End, 0) << (Fails ? "after a failure" : "after the end");
+    }
+}
+
+struct Command_Line_Case {
+    const char *Name;
+    std::vector<const char *> Arguments;
+    int Status;
+    const char *Output;  // what the program writes on standard output
+    const char *Errors;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Command_Line_Case> {};
+
+TEST_P(CommandLineTest, AnswersWithoutADialogue) {
+    const Command_Line_Case &Case = GetParam();
+    Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}};
+    const Outcome_T Outcome = Run_With(Case.Arguments);
+    EXPECT_EQ(Outcome.Status, Case.Status);
+    EXPECT_EQ(Outcome.Output, Case.Output);
+    EXPECT_EQ(Outcome.Errors, Case.Errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineTest,
+    ::testing::Values(
+        Command_Line_Case{"none", {}, 0, "7 bye\n", ""},
+        Command_Line_Case{"help", {"--help"}, 0, "Usage: echo [OPTION]\nEchoes numbers.\n", ""},
+        Command_Line_Case{"h", {"-h"}, 0, "Usage: echo [OPTION]\nEchoes numbers.\n", ""},
+        Command_Line_Case{"version", {"--version"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
+        Command_Line_Case{"V", {"-V"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
+        Command_Line_Case{"unknown", {"--frobnicate"}, 2, "", "echo: unknown option '--frobnicate'\nTry 'echo --help'.\n"},
+        Command_Line_Case{"word", {"input.txt"}, 2, "", "echo: unknown option 'input.txt'\nTry 'echo --help'.\n"},
+        Command_Line_Case{"help_then_unknown", {"--help", "-q"}, 2, "", "echo: unknown option '-q'\nTry 'echo --help'.\n"}),
+    [](const ::testing::TestParamInfo<Command_Line_Case> &Info) { return std::string(Info.param.Name); });
+
+}  // namespace
