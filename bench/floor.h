@@ -4,10 +4,12 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -46,7 +48,8 @@ void Floor(benchmark::State &State) {
 // pop and its ratio to the floor measured in the same run.
 class Ratio_Reporter : public benchmark::ConsoleReporter {
 public:
-    explicit Ratio_Reporter(std::string FloorName) : Floor_Name(std::move(FloorName)) {}
+    Ratio_Reporter(std::string FloorName, bool Colour)
+        : ConsoleReporter(Colour ? OO_ColorTabular : OO_Tabular), Floor_Name(std::move(FloorName)) {}
 
     void ReportRuns(const std::vector<Run> &Runs) override {
         ConsoleReporter::ReportRuns(Runs);
@@ -83,9 +86,23 @@ private:
     char Block[4096]{};
 };
 
+// Colour as Google Benchmark's own reporter chooses it: --benchmark_color=true, false
+// or auto (the default), which colours only a terminal that knows colour.
+inline bool Wants_Colour(int argc, char **argv) {
+    std::string Choice = "auto";
+    const std::string Flag = "--benchmark_color=";
+    for (int I = 1; I < argc; ++I)
+        if (std::string(argv[I]).starts_with(Flag)) Choice = std::string(argv[I]).substr(Flag.size());
+    if (Choice == "true" || Choice == "yes" || Choice == "1") return true;
+    if (Choice != "auto") return false;
+    const char *const Term = std::getenv("TERM");
+    return ::isatty(STDOUT_FILENO) != 0 && Term != nullptr && std::string(Term) != "dumb";
+}
+
 inline int Run_All(int argc, char **argv, const char *FloorName) {
+    const bool Colour = Wants_Colour(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Ratio_Reporter Reporter(FloorName);
+    Ratio_Reporter Reporter(FloorName, Colour);
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
     return 0;

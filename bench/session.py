@@ -154,7 +154,14 @@ def main(argv):
     build = argv[1] if len(argv) > 1 and not argv[1].startswith("--") else "build/release"
     requests = int(argv[argv.index("--requests") + 1]) if "--requests" in argv else 100_000
     rng = random.Random(1)
-    floor = floor_ns(os.path.join(build, "bench", "skelvar_bench"))
+    needed = [os.path.join(build, "bench", "skelvar_bench")] + [os.path.join(build, n) for n in ("skelvar", "brannoch")]
+    missing = [path for path in needed if not os.access(path, os.X_OK)]
+    if missing:
+        print(f"session.py: {', '.join(missing)} not built. Build the optimised programs and the "
+              f"benchmarks first, with Google Benchmark installed:\n"
+              f"  tools/install-deps.sh bench && cmake --workflow --preset release", file=sys.stderr)
+        return 2
+    floor = floor_ns(needed[0])
     print(f"floor: one new or delete of a 16-byte node, {floor:.2f} ns")
 
     for name, session in (("skelvar", skelvar_session(requests, rng)),

@@ -81,6 +81,8 @@ struct Command_Line_Case {
     const char *Errors;
 };
 
+void PrintTo(const Command_Line_Case &Case, std::ostream *Os) { *Os << Case.Name; }
+
 class CommandLineTest : public ::testing::TestWithParam<Command_Line_Case> {};
 
 TEST_P(CommandLineTest, AnswersWithoutADialogue) {

@@ -105,6 +105,8 @@ struct ComplementCase {
     int Pops, Pushes;
 };
 
+void PrintTo(const ComplementCase &Case, std::ostream *Os) { *Os << Case.Name; }
+
 class ComplementCost : public StackTest, public ::testing::WithParamInterface<ComplementCase> {};
 
 TEST_P(ComplementCost, MultisetDifferenceAndCost) {
