@@ -2,6 +2,8 @@
 #include "floor.h"
 #include "stack.h"
 
+using namespace brannoch;
+
 namespace {
 
 void Push_Top_Pop(benchmark::State &State) {

@@ -9,6 +9,9 @@
 #include "rec_util.h"
 #include "stack.h"
 
+using namespace common;
+using namespace skelvar;
+
 namespace {
 
 constexpr int Size = 100;

@@ -6,6 +6,12 @@
 #include "stack.h"
 #include "store.h"
 
+namespace brannoch {
+
+using common::Write_Text;
+using common::Request_T;
+using common::Loop;
+
 namespace {
 
 void Initialise(Stack_T *Stack_Ptr) {
@@ -105,3 +111,5 @@ void Run_Brannoch() {
     Loop(Stack, Requests);
     Finalise(Stack);
 }
+
+}  // namespace brannoch

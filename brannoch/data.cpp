@@ -3,6 +3,12 @@
 #include "console.h"
 #include "rd_str.h"
 
+namespace brannoch {
+
+using common::Write_Text;
+using common::Write_Number;
+using common::Read_Number;
+
 bool Read_Key(Key_T &Key) {
     StuNum_T StuNum = 0;
     if (!Read_Number(StuNum)) return false;
@@ -64,3 +70,5 @@ void Write_Rec(StudentRec_T Rec) {
     Write_Mode(Rec.Mode);
     Write_Text("\n");
 }
+
+}  // namespace brannoch

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace brannoch {
+
 using StuNum_T = std::int16_t;
 using Key_T = std::int16_t;
 using Name_T = char *;  // a one-word, NUL-terminated name on the free store
@@ -42,3 +44,5 @@ bool Read_Rec(StudentRec_T &StRec);
 
 // Writes the record, one field a line, ending with a line break.
 void Write_Rec(StudentRec_T Rec);
+
+}  // namespace brannoch

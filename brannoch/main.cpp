@@ -3,7 +3,7 @@
 
 namespace {
 
-const Program_T Brannoch{"brannoch",
+const common::Program_T Brannoch{"brannoch",
                          "One stack of student records (number, one-word name, mode of study).\n"
                          "Requests are read from standard input, one letter each, answers typed after them:\n"
                          "  e  test whether the stack is empty    a  append a new record\n"
@@ -16,8 +16,8 @@ const Program_T Brannoch{"brannoch",
                          "  -V, --version  show the version and exit\n"
                          "\n"
                          "See the manual page brannoch(1).\n",
-                         Run_Brannoch};
+                         brannoch::Run_Brannoch};
 
 }  // namespace
 
-int main(int argc, char **argv) { return Run_Program(Brannoch, argc, argv); }
+int main(int argc, char **argv) { return common::Run_Program(Brannoch, argc, argv); }

@@ -4,6 +4,15 @@
 
 #include "console.h"
 
+namespace brannoch {
+
+using common::Write_Text;
+using common::Word_Read;
+using common::Word_Too_Long;
+using common::Word_Missing;
+using common::Read_Word;
+using common::Discard_Line;
+
 Name_T Read_String() {
     char Buffer[Longest_Name + 1];
     switch (Read_Word(Buffer, sizeof Buffer)) {
@@ -18,3 +27,5 @@ Name_T Read_String() {
     std::strcpy(Result, Buffer);
     return Result;
 }
+
+}  // namespace brannoch

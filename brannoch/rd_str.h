@@ -3,6 +3,8 @@
 
 #include "data.h"
 
+namespace brannoch {
+
 // The longest name that is read.
 constexpr int Longest_Name = 199;
 
@@ -11,3 +13,5 @@ constexpr int Longest_Name = 199;
 // or for a word longer than Longest_Name, which is refused with a message and the
 // rest of its line discarded.
 Name_T Read_String();
+
+}  // namespace brannoch

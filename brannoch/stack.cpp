@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+namespace brannoch {
+
 namespace {
 
 typedef struct Node_Tag *Node_Ptr_T;
@@ -59,3 +61,5 @@ void Free_Stack(Stack_T Stack) {
     assert(Rec->Head == nullptr);
     delete Rec;
 }
+
+}  // namespace brannoch

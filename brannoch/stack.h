@@ -8,6 +8,8 @@
 
 #include "store.h"
 
+namespace brannoch {
+
 // Opaque handle of a stack.
 using Stack_T = void *;
 
@@ -31,3 +33,5 @@ Element_T Top(Stack_T Stack);
 
 // Releases the stack, which must be empty. The handle is not used again.
 void Free_Stack(Stack_T Stack);
+
+}  // namespace brannoch

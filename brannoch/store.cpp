@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+namespace brannoch {
+
 KAPRec_T Make_KAPRec(StudentRec_T Rec) {
     StudentRec_T *const Stored = new StudentRec_T{Rec};
     return KAPRec_T{Get_Key(Rec), Stored};
@@ -15,3 +17,5 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
 }
 
 void Free_RecMemory(KAPRec_T KAPRec) { delete KAPRec.Address; }
+
+}  // namespace brannoch

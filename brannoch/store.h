@@ -7,6 +7,8 @@
 
 #include "data.h"
 
+namespace brannoch {
+
 struct KAPRec_T {
     Key_T Key;              // the stored record's student number
     StudentRec_T *Address;  // the stored record
@@ -26,3 +28,5 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec);
 
 // Releases the stored record, not its name array. No copy of KAPRec is used again.
 void Free_RecMemory(KAPRec_T KAPRec);
+
+}  // namespace brannoch

@@ -8,6 +8,8 @@
 
 #include "platform.h"
 
+namespace common {
+
 namespace {
 
 constexpr int End = std::char_traits<char>::eof();
@@ -243,3 +245,5 @@ void Discard_Line() {
 std::int16_t Q_Input_Ended() { return Ended ? 1 : 0; }
 
 const char *Input_Failure() { return Failure[0] == '\0' ? nullptr : Failure; }
+
+}  // namespace common

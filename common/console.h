@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <streambuf>
 
+namespace common {
+
 // Reads from In and writes to Out from now on; forgets any earlier end or failure of
 // the input.
 // Output still pending goes to the earlier Out first, which must still exist.
@@ -53,3 +55,5 @@ std::int16_t Q_Input_Ended();
 
 // Null while the input has not failed; else the system's text for the failure.
 const char *Input_Failure();
+
+}  // namespace common

@@ -1,5 +1,7 @@
 #include "loop.h"
 
+namespace common {
+
 void Write_Menu_Hint() { Write_Text("\n m for menu \n"); }
 
 void Write_Request_Prompt(std::int16_t RequestCount) {
@@ -7,3 +9,5 @@ void Write_Request_Prompt(std::int16_t RequestCount) {
     Write_Number(RequestCount);
     Write_Text("] ==> ");
 }
+
+}  // namespace common

@@ -14,6 +14,8 @@
 
 #include "console.h"
 
+namespace common {
+
 // The letter that ends the loop; no table binds it.
 constexpr char Exit_Letter = 'x';
 
@@ -61,3 +63,5 @@ void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)
     }
     if (Q_Input_Ended()) Write_Text("\n");
 }
+
+}  // namespace common

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace common {
+
 // Readies the standard streams: binary mode where the system has another, and a
 // reader of standard output that has gone shows as a failed write, not a signal.
 void Prepare_Standard_Streams();
@@ -25,3 +27,5 @@ bool Input_Ready();
 // Writes all Length bytes of Text to standard output, waiting while the output
 // cannot take more. False when the output failed.
 bool Write_Output(const char *Text, std::size_t Length);
+
+}  // namespace common

@@ -8,6 +8,8 @@
 
 #include "platform.h"
 
+namespace common {
+
 namespace {
 
 int Read_Error = 0;
@@ -58,3 +60,5 @@ bool Write_Output(const char *Text, std::size_t Length) {
     }
     return true;
 }
+
+}  // namespace common

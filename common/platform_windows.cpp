@@ -7,6 +7,8 @@
 
 #include "platform.h"
 
+namespace common {
+
 namespace {
 
 DWORD Read_Error = 0;
@@ -72,3 +74,5 @@ bool Write_Output(const char *Text, std::size_t Length) {
     }
     return true;
 }
+
+}  // namespace common

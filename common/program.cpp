@@ -6,6 +6,8 @@
 
 #include "console.h"
 
+namespace common {
+
 namespace {
 
 bool Is(const char *Argument, const char *Short, const char *Long) {
@@ -58,3 +60,5 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
     if (Version) return Show("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
     return Run_Dialogue(Program);
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 // or the free store failed, 2 for a command line it does not know.
 #pragma once
 
+namespace common {
+
 // What a program gives the frame.
 struct Program_T {
     const char *Name;   // as the user types it
@@ -14,3 +16,5 @@ struct Program_T {
 
 // Runs Program as its command line Argv (of Argc words) asks; answers the exit status.
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv);
+
+}  // namespace common

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace skelvar {
+
 // A 16-bit signed integer; elements compare by plain equality.
 using Element_T = std::int16_t;
 
@@ -11,3 +13,5 @@ void Read_Rec(Element_T &NextInt);
 
 // Writes Int in signed decimal, with nothing before or after it.
 void Write_Rec(Element_T Int);
+
+}  // namespace skelvar

@@ -1,5 +1,7 @@
 #include "generator.h"
 
+namespace skelvar {
+
 namespace {
 
 std::uint32_t State = 0;
@@ -12,3 +14,5 @@ std::int16_t Draw_Generator() {
     State = State * 22695477u + 1u;  // unsigned arithmetic wraps modulo 2 to the 32nd
     return static_cast<std::int16_t>((State >> 16) & 0x7FFFu);
 }
+
+}  // namespace skelvar

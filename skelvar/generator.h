@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
+namespace skelvar {
+
 // Starts the generator afresh; a negative Seed seeds as Seed + 65536.
 void Seed_Generator(std::int16_t Seed);
 
 // The next value, from 0 to 32767.
 std::int16_t Draw_Generator();
+
+}  // namespace skelvar

@@ -3,7 +3,7 @@
 
 namespace {
 
-const Program_T Skelvar{
+const common::Program_T Skelvar{
     "skelvar",
     "Six stacks of integers, numbered 0 to 5, and recursive utilities that work on them.\n"
     "Requests are read from standard input, one letter each, answers typed after them:\n"
@@ -18,8 +18,8 @@ const Program_T Skelvar{
     "  -V, --version  show the version and exit\n"
     "\n"
     "See the manual page skelvar(1).\n",
-    Run_Skelvar};
+    skelvar::Run_Skelvar};
 
 }  // namespace
 
-int main(int argc, char **argv) { return Run_Program(Skelvar, argc, argv); }
+int main(int argc, char **argv) { return common::Run_Program(Skelvar, argc, argv); }

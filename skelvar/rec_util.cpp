@@ -2,6 +2,10 @@
 
 #include "console.h"
 
+namespace skelvar {
+
+using common::Write_Text;
+
 void Print_Stack_R(Stack_T Stack) {
     if (Q_EmptyStack(Stack) == 1) return;
     const Element_T NextEl = Top(Stack);
@@ -71,3 +75,5 @@ Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {
     Push(TopEl, Stack1);
     return Result;
 }
+
+}  // namespace skelvar

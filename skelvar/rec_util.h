@@ -11,6 +11,8 @@
 #include "data.h"
 #include "stack.h"
 
+namespace skelvar {
+
 // Writes the elements from top to bottom, each followed by one blank.
 void Print_Stack_R(Stack_T Stack);
 
@@ -33,3 +35,5 @@ void Delete_R(Element_T El, Stack_T Stack);
 // Stack1 order (a multiset difference). Each match removes the topmost occurrence
 // from Stack2; Stack1 ends as it began. The result belongs to the caller.
 Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2);
+
+}  // namespace skelvar

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+namespace skelvar {
+
 namespace {
 
 typedef struct Node_Tag *Node_Ptr_T;
@@ -102,3 +104,5 @@ void Free_Sequence(Sequence_T Sequence) {
     assert(Seq->Head == nullptr);
     delete Seq;
 }
+
+}  // namespace skelvar

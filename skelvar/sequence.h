@@ -9,6 +9,8 @@
 
 #include "data.h"
 
+namespace skelvar {
+
 // Opaque handle of a sequence.
 using Sequence_T = void *;
 
@@ -47,3 +49,5 @@ void Delete_Current(Sequence_T Sequence);
 
 // Releases the sequence, which must be empty. The handle is not used again.
 void Free_Sequence(Sequence_T Sequence);
+
+}  // namespace skelvar

@@ -10,6 +10,14 @@
 #include "rec_util.h"
 #include "stack.h"
 
+namespace skelvar {
+
+using common::Write_Text;
+using common::Write_Number;
+using common::Read_Number;
+using common::Request_T;
+using common::Loop;
+
 namespace {
 
 constexpr std::int16_t Highest_Stack = 5;
@@ -210,3 +218,5 @@ void Run_Skelvar() {
     Loop(Stacks, Requests);
     Finalise(Stacks);
 }
+
+}  // namespace skelvar

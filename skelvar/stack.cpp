@@ -3,6 +3,11 @@
 #include "console.h"
 #include "sequence.h"
 
+namespace skelvar {
+
+using common::Write_Text;
+using common::Write_Number;
+
 namespace {
 
 std::int16_t PushCount = 0;
@@ -43,3 +48,5 @@ void StackStats() {
     Write_Text("\nPushes minus pops ==> ");
     Write_Number(static_cast<std::int16_t>(PushCount - PopCount));
 }
+
+}  // namespace skelvar

@@ -8,6 +8,8 @@
 
 #include "data.h"
 
+namespace skelvar {
+
 // Opaque handle of a stack: the handle of the sequence that holds it.
 using Stack_T = void *;
 
@@ -34,3 +36,5 @@ void Free_Stack(Stack_T Stack);
 
 // Writes the push and pop counts and their difference.
 void StackStats();
+
+}  // namespace skelvar

@@ -6,6 +6,9 @@
 #include "console_fixture.h"
 #include "rd_str.h"
 
+using namespace common;
+using namespace brannoch;
+
 namespace {
 
 const char *const Mode_Prompt =

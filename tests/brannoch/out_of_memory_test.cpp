@@ -2,6 +2,9 @@
 
 #include "brannoch.h"
 
+using namespace common;
+using namespace brannoch;
+
 namespace {
 
 // Every request of brannoch: records read, stored and pushed, shown, removed.

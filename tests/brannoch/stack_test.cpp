@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace brannoch;
+
 namespace {
 
 char Name[] = "N";

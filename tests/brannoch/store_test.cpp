@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace brannoch;
+
 namespace {
 
 char Anne[] = "Anne";

@@ -11,18 +11,18 @@
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override { Type(""); }
-    void TearDown() override { Flush_Console(); }  // while Out still exists
+    void TearDown() override { common::Flush_Console(); }  // while Out still exists
 
     // Replaces the input with Text and forgets the output so far.
     void Type(const std::string &Text) {
         In.str(Text);
         In.clear();
         Out.str("");
-        Attach_Console(In.rdbuf(), Out.rdbuf());
+        common::Attach_Console(In.rdbuf(), Out.rdbuf());
     }
 
     std::string Output() {
-        Flush_Console();
+        common::Flush_Console();
         return Out.str();
     }
 

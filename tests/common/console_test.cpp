@@ -3,6 +3,8 @@
 
 #include "console_fixture.h"
 
+using namespace common;
+
 namespace {
 
 struct NumberCase {

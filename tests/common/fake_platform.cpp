@@ -12,6 +12,8 @@ std::size_t Next_Chunk = 0;
 
 }  // namespace
 
+namespace common {
+
 void Prepare_Standard_Streams() { Next_Chunk = 0; }
 
 std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
@@ -33,3 +35,5 @@ bool Write_Output(const char *Text, std::size_t Length) {
     Fake_Platform.Written.append(Text, Length);
     return true;
 }
+
+}  // namespace common

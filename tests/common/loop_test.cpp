@@ -4,6 +4,8 @@
 
 #include "console_fixture.h"
 
+using namespace common;
+
 namespace {
 
 void Count(int *Calls) { ++*Calls; }

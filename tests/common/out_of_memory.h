@@ -25,7 +25,7 @@ inline std::vector<long> Written_Before;  // [k]: bytes written before allocatio
 
 // Hands the pending output to the file, then notes how long the file is.
 inline void Note_Output(long /*Count*/) {
-    Flush_Console();
+    common::Flush_Console();
     Written_Before.push_back(static_cast<long>(::lseek(STDOUT_FILENO, 0, SEEK_CUR)));
 }
 
@@ -38,14 +38,14 @@ inline std::string Read_File(const std::string &Path) {
 // With FailAt the FailAt-th allocation fails; without, the output written before
 // each allocation is noted in Notes. _exit skips the leak check at exit: the frames
 // that held the stacks were unwound, and their memory goes with the process.
-[[noreturn]] inline void Run_On_Files(const Program_T &Program, const std::string &Input, const std::string &Output,
+[[noreturn]] inline void Run_On_Files(const common::Program_T &Program, const std::string &Input, const std::string &Output,
                                       long FailAt, const std::string &Notes = "") {
     if (std::freopen(Input.c_str(), "rb", stdin) == nullptr) ::_exit(90);
     if (std::freopen(Output.c_str(), "wb", stdout) == nullptr) ::_exit(91);
     const char *const Argv[] = {Program.Name, nullptr};
     Written_Before.reserve(100000);  // so that noting allocates nothing
     fail_alloc::Arm(FailAt, FailAt == 0 ? Note_Output : nullptr);
-    const int Status = Run_Program(Program, 1, Argv);
+    const int Status = common::Run_Program(Program, 1, Argv);
     fail_alloc::Disarm();
     if (!Notes.empty()) {
         std::ofstream File(Notes);
@@ -57,7 +57,7 @@ inline std::string Read_File(const std::string &Path) {
 // Answers how many failure points the session has. Every run is a child of this
 // process, so that each starts from the same state (skelvar's counters live for
 // the whole process).
-inline long Expect_Clean_Stop_At_Every_Allocation(const Program_T &Program, const std::string &Session) {
+inline long Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Program, const std::string &Session) {
     const std::string Base = ::testing::TempDir() + Program.Name + "-oom-" + std::to_string(::getpid());
     const std::string Input = Base + ".in";
     const std::string Output = Base + ".out";

@@ -9,6 +9,8 @@
 #include "console.h"
 #include "fake_platform.h"
 
+using namespace common;
+
 namespace {
 
 // A small dialogue: echoes numbers until no more are read.

@@ -13,8 +13,8 @@
 inline void Run_On(void (*Run)(), const std::uint8_t *Data, std::size_t Size) {
     std::istringstream In(std::string(reinterpret_cast<const char *>(Data), Size));
     std::ostringstream Out;
-    Attach_Console(In.rdbuf(), Out.rdbuf());
+    common::Attach_Console(In.rdbuf(), Out.rdbuf());
     Run();
-    Flush_Console();
+    common::Flush_Console();
     if (!Out.str().ends_with("That is it !\n")) std::abort();
 }

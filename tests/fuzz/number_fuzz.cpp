@@ -9,6 +9,8 @@
 
 #include "console.h"
 
+using namespace common;
+
 namespace {
 
 enum class Outcome_T { Number, Not_A_Number, End };

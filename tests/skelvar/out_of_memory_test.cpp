@@ -2,6 +2,9 @@
 
 #include "skelvar.h"
 
+using namespace common;
+using namespace skelvar;
+
 namespace {
 
 // Every request of skelvar, each allocating: stacks made, filled, copied, complemented.

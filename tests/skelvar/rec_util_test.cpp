@@ -5,6 +5,9 @@
 
 #include "stack_fixture.h"
 
+using namespace common;
+using namespace skelvar;
+
 namespace {
 
 // One utility applied to one stack: what it writes, what it answers, what it costs.

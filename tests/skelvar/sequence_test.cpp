@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace skelvar;
+
 namespace {
 
 // The elements first to last; the position ends at the head.

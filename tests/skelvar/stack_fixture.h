@@ -9,7 +9,7 @@
 #include "console_fixture.h"
 #include "stack.h"
 
-using Elements = std::vector<Element_T>;  // top first
+using Elements = std::vector<skelvar::Element_T>;  // top first
 
 struct Counts {
     std::int16_t Pushes, Pops, Difference;
@@ -17,12 +17,12 @@ struct Counts {
 
 class StackTest : public ConsoleTest {
 protected:
-    // The counters as StackStats shows them.
+    // The counters as skelvar::StackStats shows them.
     Counts Stats() {
         std::ostringstream Shown;
-        Attach_Console(In.rdbuf(), Shown.rdbuf());
-        StackStats();
-        Attach_Console(In.rdbuf(), Out.rdbuf());
+        common::Attach_Console(In.rdbuf(), Shown.rdbuf());
+        skelvar::StackStats();
+        common::Attach_Console(In.rdbuf(), Out.rdbuf());
         Counts C{};
         EXPECT_EQ(
             std::sscanf(Shown.str().c_str(), "\nPushes ==> %hd\nPops ==> %hd\nPushes minus pops ==> %hd",
@@ -39,20 +39,20 @@ protected:
                 static_cast<std::int16_t>(Now.Pops - Start.Pops), 0};
     }
 
-    static Stack_T Make(const Elements &Contents) {
-        const Stack_T Stack = Create_Stack();
-        for (auto It = Contents.rbegin(); It != Contents.rend(); ++It) Push(*It, Stack);
+    static skelvar::Stack_T Make(const Elements &Contents) {
+        const skelvar::Stack_T Stack = skelvar::Create_Stack();
+        for (auto It = Contents.rbegin(); It != Contents.rend(); ++It) skelvar::Push(*It, Stack);
         return Stack;
     }
 
     // The elements, top first; the stack is emptied and released.
-    static Elements Drain(Stack_T Stack) {
+    static Elements Drain(skelvar::Stack_T Stack) {
         Elements Contents;
-        while (Q_EmptyStack(Stack) == 0) {
-            Contents.push_back(Top(Stack));
-            Pop(Stack);
+        while (skelvar::Q_EmptyStack(Stack) == 0) {
+            Contents.push_back(skelvar::Top(Stack));
+            skelvar::Pop(Stack);
         }
-        Free_Stack(Stack);
+        skelvar::Free_Stack(Stack);
         return Contents;
     }
 };

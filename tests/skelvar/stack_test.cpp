@@ -4,6 +4,9 @@
 
 #include "stack_fixture.h"
 
+using namespace common;
+using namespace skelvar;
+
 namespace {
 
 TEST_F(StackTest, NewStackIsEmptyAndNeverFull) {
