@@ -8,6 +8,7 @@
 #include "floor.h"
 #include "rec_util.h"
 #include "stack.h"
+#include "statistics.h"
 
 using namespace common;
 using namespace skelvar;
@@ -22,16 +23,9 @@ std::istringstream No_Input;
 // Pushes plus pops that Body makes, read from the statistics that StackStats writes.
 int Counted(const std::function<void()> &Body) {
     auto Read = [] {
-        std::ostringstream Shown;
-        Attach_Console(No_Input.rdbuf(), Shown.rdbuf());
-        StackStats();
-        Attach_Console(No_Input.rdbuf(), &Nowhere);
-        int Pushes = 0;
-        int Pops = 0;
-        int Difference = 0;
-        std::sscanf(Shown.str().c_str(), "\nPushes ==> %d\nPops ==> %d\nPushes minus pops ==> %d", &Pushes,
-                    &Pops, &Difference);
-        return Pushes + Pops;
+        Counts Now{};
+        Read_Statistics(No_Input.rdbuf(), &Nowhere, Now);
+        return Now.Pushes + Now.Pops;
     };
     const int Before = Read();
     Body();

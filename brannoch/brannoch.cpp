@@ -3,14 +3,15 @@
 #include "console.h"
 #include "data.h"
 #include "loop.h"
+#include "rd_str.h"
 #include "stack.h"
 #include "store.h"
 
 namespace brannoch {
 
-using common::Write_Text;
-using common::Request_T;
 using common::Loop;
+using common::Request_T;
+using common::Write_Text;
 
 namespace {
 
@@ -33,7 +34,7 @@ void Menu() {
 void Discard_Top(Stack_T Stack) {
     const KAPRec_T KAPRec = Top(Stack);
     Pop(Stack);
-    delete[] Get_DataRec(KAPRec).Name;
+    Free_String(Get_DataRec(KAPRec).Name);
     Free_RecMemory(KAPRec);
 }
 

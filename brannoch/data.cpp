@@ -5,9 +5,9 @@
 
 namespace brannoch {
 
-using common::Write_Text;
-using common::Write_Number;
 using common::Read_Number;
+using common::Write_Number;
+using common::Write_Text;
 
 bool Read_Key(Key_T &Key) {
     StuNum_T StuNum = 0;
@@ -56,7 +56,7 @@ bool Read_Rec(StudentRec_T &StRec) {
     if (StRec.Name == nullptr) return false;
     Write_Text("\nMode of study ");
     if (Read_Mode(StRec.Mode)) return true;
-    delete[] StRec.Name;
+    Free_String(StRec.Name);
     StRec.Name = nullptr;
     return false;
 }

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "rd_str.h"
+
 namespace brannoch {
 
 using StuNum_T = std::int16_t;
 using Key_T = std::int16_t;
-using Name_T = char *;  // a one-word, NUL-terminated name on the free store
 
 enum StudyMode_T : std::int16_t { FullTimeMod = 0, PartTimeMod = 1, FullTimeNonMod = 2, PartTimeNonMod = 3 };
 
@@ -38,8 +39,10 @@ bool Read_Mode(StudyMode_T &Mode);
 // Writes the name of Mode; every mode but FullTimeMod starts on a new line.
 void Write_Mode(StudyMode_T Mode);
 
-// Asks for and reads a whole record into StRec. False when the dialogue was
-// abandoned: then nothing it allocated is kept.
+// Asks for and reads a whole record into StRec. When it answers true the caller owns
+// StRec.Name, made by Read_String, and releases it with Free_String once no copy of
+// the record is used. False when the dialogue was abandoned: then nothing it
+// allocated is kept.
 bool Read_Rec(StudentRec_T &StRec);
 
 // Writes the record, one field a line, ending with a line break.

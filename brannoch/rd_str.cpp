@@ -6,19 +6,22 @@
 
 namespace brannoch {
 
-using common::Write_Text;
+using common::Discard_Line;
+using common::Read_Word;
+using common::Word_Missing;
 using common::Word_Read;
 using common::Word_Too_Long;
-using common::Word_Missing;
-using common::Read_Word;
-using common::Discard_Line;
+using common::Write_Number;
+using common::Write_Text;
 
 Name_T Read_String() {
     char Buffer[Longest_Name + 1];
     switch (Read_Word(Buffer, sizeof Buffer)) {
         case Word_Missing: return nullptr;
         case Word_Too_Long:
-            Write_Text("\nName longer than 199 characters: request abandoned");
+            Write_Text("\nName longer than ");
+            Write_Number(Longest_Name);
+            Write_Text(" characters: request abandoned");
             Discard_Line();
             return nullptr;
         case Word_Read: break;
@@ -27,5 +30,8 @@ Name_T Read_String() {
     std::strcpy(Result, Buffer);
     return Result;
 }
+
+// The array is released, not written: clang-tidy would have it const.
+void Free_String(Name_T Name) { delete[] Name; }  // NOLINT(readability-non-const-parameter)
 
 }  // namespace brannoch

@@ -1,9 +1,12 @@
-// RD_STR: reading a one-word name onto the free store.
+// RD_STR: reading a one-word name onto the free store, and releasing it.
+//
+// Every name array that Read_String makes is released by Free_String, once.
 #pragma once
 
-#include "data.h"
-
 namespace brannoch {
+
+// A one-word, NUL-terminated name in an array on the free store.
+using Name_T = char *;
 
 // The longest name that is read.
 constexpr int Longest_Name = 199;
@@ -13,5 +16,8 @@ constexpr int Longest_Name = 199;
 // or for a word longer than Longest_Name, which is refused with a message and the
 // rest of its line discarded.
 Name_T Read_String();
+
+// Releases a name that Read_String made; null is allowed. No copy of Name is used again.
+void Free_String(Name_T Name);
 
 }  // namespace brannoch

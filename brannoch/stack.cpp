@@ -6,7 +6,7 @@ namespace brannoch {
 
 namespace {
 
-typedef struct Node_Tag *Node_Ptr_T;
+using Node_Ptr_T = struct Node_Tag *;
 
 struct Node_Tag {
     Node_Ptr_T Next_Ptr;  // the node below; null in the bottom node
@@ -19,7 +19,7 @@ struct StackRec_T {
     Node_Ptr_T BeforeCurrent;  // unused
 };
 
-typedef StackRec_T *StackRec_Ptr_T;
+using StackRec_Ptr_T = StackRec_T *;
 
 StackRec_Ptr_T Record_Of(Stack_T Stack) {
     assert(Stack != nullptr);
@@ -45,20 +45,20 @@ std::int16_t Q_FullStack(Stack_T /*Stack*/) { return 0; }
 void Pop(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     const Node_Ptr_T Old = Rec->Head;
-    assert(Old != nullptr);
+    assert(Old != nullptr && "Pop on an empty stack");
     Rec->Head = Old->Next_Ptr;
     delete Old;
 }
 
 Element_T Top(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
-    assert(Rec->Head != nullptr);
+    assert(Rec->Head != nullptr && "Top of an empty stack");
     return Rec->Head->Element;
 }
 
 void Free_Stack(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
-    assert(Rec->Head == nullptr);
+    assert(Rec->Head == nullptr && "Free_Stack of a stack that is not empty");
     delete Rec;
 }
 

@@ -20,13 +20,16 @@ using Element_T = KAPRec_T;
 // A new key-and-pointer record, addressing a copy of Rec on the free store.
 KAPRec_T Make_KAPRec(StudentRec_T Rec);
 
-// The key; it works also after the stored record was released.
+// The key. It is held in the key-and-pointer record itself, so any copy still
+// answers it after the stored record was released.
 Key_T Get_KAPRecKey(KAPRec_T KAPRec);
 
 // A copy of the stored record, which must not have been released.
 StudentRec_T Get_DataRec(KAPRec_T KAPRec);
 
-// Releases the stored record, not its name array. No copy of KAPRec is used again.
+// Releases the stored record, not its name array (see Free_String). Afterwards no
+// copy of KAPRec may be given to Get_DataRec or Free_RecMemory again; Get_KAPRecKey
+// still answers.
 void Free_RecMemory(KAPRec_T KAPRec);
 
 }  // namespace brannoch

@@ -17,9 +17,9 @@ constexpr int End = std::char_traits<char>::eof();
 std::streambuf *In = nullptr;
 std::streambuf *Out = nullptr;
 char Gathered[4096];  // output not yet handed to Out: one write for each block
-std::size_t Gathered_Length = 0;
-int Given_Back = End;  // a character returned to the input, read before the stream
-bool Ended = false;    // a read has met the end after skipping white space
+std::size_t GatheredLength = 0;
+int GivenBack = End;  // a character returned to the input, read before the stream
+bool Ended = false;   // a read has met the end after skipping white space
 // Once the input has reported its end it is not asked again: a terminal, unlike a
 // pipe, would wait for more after its end was typed.
 bool Exhausted = false;
@@ -66,9 +66,14 @@ protected:
     std::exit(1);
 }
 
+// Every read and write goes through the console that Attach_Console set up.
+void Check_Attached() {
+    assert(In != nullptr && Out != nullptr && "the console is used before it is attached");
+}
+
 void Hand_Over() {
-    const auto Length = static_cast<std::streamsize>(Gathered_Length);
-    Gathered_Length = 0;
+    const auto Length = static_cast<std::streamsize>(GatheredLength);
+    GatheredLength = 0;
     if (Length > 0 && Out->sputn(Gathered, Length) != Length) Output_Failed();
 }
 
@@ -78,20 +83,22 @@ void Flush() {
 }
 
 void Put(const char *Text, std::size_t Length) {
-    if (Length > sizeof Gathered - Gathered_Length) Hand_Over();
+    Check_Attached();
+    if (Length > sizeof Gathered - GatheredLength) Hand_Over();
     if (Length > sizeof Gathered) {
         if (Out->sputn(Text, static_cast<std::streamsize>(Length)) != static_cast<std::streamsize>(Length))
             Output_Failed();
         return;
     }
-    std::memcpy(Gathered + Gathered_Length, Text, Length);
-    Gathered_Length += Length;
+    std::memcpy(Gathered + GatheredLength, Text, Length);
+    GatheredLength += Length;
 }
 
 // The next character, left in the input. Pending output is flushed first when the
 // read has to wait, so that the question is on the screen before the user answers.
 int Peek() {
-    if (Given_Back != End) return Given_Back;
+    Check_Attached();
+    if (GivenBack != End) return GivenBack;
     if (Exhausted) return End;
     if (In->in_avail() <= 0) Flush();
     const int C = In->sgetc();
@@ -101,15 +108,15 @@ int Peek() {
 
 // Consumes the character that Peek answers.
 void Advance() {
-    if (Given_Back != End)
-        Given_Back = End;
+    if (GivenBack != End)
+        GivenBack = End;
     else
         In->sbumpc();
 }
 
 void Give_Back(int C) {
-    assert(Given_Back == End);
-    Given_Back = C;
+    assert(GivenBack == End);
+    GivenBack = C;
 }
 
 // White space as the C locale knows it.
@@ -175,7 +182,7 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
     if (Out != nullptr) Hand_Over();  // what was written goes where it was headed
     In = NewIn;
     Out = NewOut;
-    Given_Back = End;
+    GivenBack = End;
     Ended = false;
     Exhausted = false;
     Failure[0] = '\0';
@@ -188,7 +195,10 @@ void Attach_Standard_Console() {
     Attach_Console(&Standard_Input, &Standard_Output);
 }
 
-void Flush_Console() { Flush(); }
+void Flush_Console() {
+    Check_Attached();
+    Flush();
+}
 
 void Write_Text(const char *Text) { Put(Text, std::strlen(Text)); }
 

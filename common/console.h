@@ -4,7 +4,8 @@
 // answers may be typed ahead. Output is buffered and flushed only before a read that
 // has to wait for input. Output that cannot be written ends the program with status 1
 // and a message on standard error. A read that cannot deliver what was asked tells its caller
-// by answering false; the caller then abandons its request.
+// by answering false; the caller then abandons its request. A console must be attached
+// before anything is read or written.
 #pragma once
 
 #include <cstddef>

@@ -46,6 +46,8 @@ void Write_Request_Prompt(std::int16_t RequestCount);
 
 // Carries out requests until x is read or the input ends. At the end of input it
 // writes "\n" before it returns, so that the farewell starts a line of its own.
+// State_T is learnt from the table alone: type_identity_t keeps the state argument
+// out of the deduction, so that skelvar's table of StackArray_T & takes its array.
 template <typename State_T, std::size_t Size>
 void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size]) {
     char Request = 'm';
@@ -56,6 +58,8 @@ void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)
             Write_Menu_Hint();
         else
             Binding->Call(State);
+        // A command that met the end of input has returned at once; the console
+        // remembers the end, so the loop asks it rather than each command.
         if (Q_Input_Ended()) break;
         Write_Request_Prompt(RequestCount);
         if (!Read_Char(Request)) break;

@@ -12,7 +12,7 @@ namespace common {
 
 namespace {
 
-int Read_Error = 0;
+int ReadError = 0;
 
 // Waits until Fd is ready for Events. False when it cannot wait.
 bool Wait_For(int Fd, short Events) {
@@ -34,12 +34,12 @@ std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
         const ssize_t Count = ::read(STDIN_FILENO, Block, Size);
         if (Count >= 0) return Count;
         if (errno == EINTR || (Would_Block(errno) && Wait_For(STDIN_FILENO, POLLIN))) continue;
-        Read_Error = errno;
+        ReadError = errno;
         return -1;
     }
 }
 
-const char *Read_Failure() { return std::strerror(Read_Error); }
+const char *Read_Failure() { return std::strerror(ReadError); }
 
 bool Input_Ready() {
     pollfd Poll{STDIN_FILENO, POLLIN, 0};

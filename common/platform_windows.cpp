@@ -11,7 +11,7 @@ namespace common {
 
 namespace {
 
-DWORD Read_Error = 0;
+DWORD ReadError = 0;
 
 HANDLE Input() { return ::GetStdHandle(STD_INPUT_HANDLE); }
 
@@ -33,14 +33,14 @@ std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
         return static_cast<std::ptrdiff_t>(Count);
     const DWORD Error = ::GetLastError();
     if (Error == ERROR_BROKEN_PIPE || Error == ERROR_HANDLE_EOF) return 0;  // the writer has gone
-    Read_Error = Error;
+    ReadError = Error;
     return -1;
 }
 
 const char *Read_Failure() {
     static char Text[256];
     DWORD Length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                    Read_Error, 0, Text, sizeof Text, nullptr);
+                                    ReadError, 0, Text, sizeof Text, nullptr);
     while (Length > 0 && (Text[Length - 1] == '\r' || Text[Length - 1] == '\n' || Text[Length - 1] == '.'))
         --Length;
     if (Length == 0) return "unknown error";

@@ -4,8 +4,8 @@
 
 namespace skelvar {
 
-using common::Write_Number;
 using common::Read_Number;
+using common::Write_Number;
 
 void Read_Rec(Element_T &NextInt) { (void)Read_Number(NextInt); }
 

@@ -5,6 +5,7 @@ namespace skelvar {
 namespace {
 
 std::uint32_t State = 0;
+constexpr std::int16_t Element_Modulus = 99;
 
 }  // namespace
 
@@ -14,5 +15,7 @@ std::int16_t Draw_Generator() {
     State = State * 22695477u + 1u;  // unsigned arithmetic wraps modulo 2 to the 32nd
     return static_cast<std::int16_t>((State >> 16) & 0x7FFFu);
 }
+
+Element_T Draw_Element() { return static_cast<Element_T>(Draw_Generator() % Element_Modulus + 1); }
 
 }  // namespace skelvar

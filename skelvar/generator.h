@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "data.h"
+
 namespace skelvar {
 
 // Starts the generator afresh; a negative Seed seeds as Seed + 65536.
@@ -13,5 +15,8 @@ void Seed_Generator(std::int16_t Seed);
 
 // The next value, from 0 to 32767.
 std::int16_t Draw_Generator();
+
+// The next element of a set-up: the next value mapped to 1 to 99.
+Element_T Draw_Element();
 
 }  // namespace skelvar

@@ -1,12 +1,14 @@
 #include "sequence.h"
 
 #include <cassert>
+#include <cstddef>
 
 namespace skelvar {
 
 namespace {
 
-typedef struct Node_Tag *Node_Ptr_T;
+struct Node_Tag;
+using Node_Ptr_T = Node_Tag *;
 
 struct Node_Tag {
     Node_Ptr_T Next_Ptr;
@@ -17,13 +19,40 @@ struct SeqRec_T {
     Node_Ptr_T Head;           // the first node; null when empty
     Node_Ptr_T Current;        // null when empty or past the end
     Node_Ptr_T BeforeCurrent;  // the node whose Next_Ptr is Current; null at the head
+#ifndef NDEBUG
+    std::size_t Nodes = 0;  // made and not yet deleted, for the check below alone
+#endif
 };
 
-typedef SeqRec_T *SeqRec_Ptr_T;
+using SeqRec_Ptr_T = SeqRec_T *;
 
 SeqRec_Ptr_T Record_Of(Sequence_T Sequence) {
     assert(Sequence != nullptr);
     return static_cast<SeqRec_Ptr_T>(Sequence);
+}
+
+// Debug builds check the record after every change, as a linked structure should:
+// the links from Head end after as many nodes as were made, the current and the
+// previous node lie on them, and BeforeCurrent leads to Current.
+void Check(SeqRec_Ptr_T Seq, [[maybe_unused]] int NodesMade) {
+#ifndef NDEBUG
+    Seq->Nodes += static_cast<std::size_t>(NodesMade);  // wraps for -1, as unsigned numbers do
+    std::size_t Count = 0;
+    bool BeforeFound = Seq->BeforeCurrent == nullptr;
+    bool CurrentFound = Seq->Current == nullptr;
+    for (Node_Ptr_T Node = Seq->Head; Node != nullptr && Count <= Seq->Nodes; Node = Node->Next_Ptr) {
+        ++Count;
+        BeforeFound = BeforeFound || Node == Seq->BeforeCurrent;
+        CurrentFound = CurrentFound || Node == Seq->Current;
+    }
+    assert(Count == Seq->Nodes && "the links hold every node made, and end");
+    assert(BeforeFound && CurrentFound && "the position lies on the links");
+    assert((Seq->BeforeCurrent == nullptr ? Seq->Current == Seq->Head
+                                          : Seq->BeforeCurrent->Next_Ptr == Seq->Current) &&
+           "BeforeCurrent leads to Current");
+#else
+    (void)Seq;
+#endif
 }
 
 }  // namespace
@@ -47,6 +76,7 @@ void Go_To_Head(Sequence_T Sequence) {
     const SeqRec_Ptr_T Seq = Record_Of(Sequence);
     Seq->Current = Seq->Head;
     Seq->BeforeCurrent = nullptr;
+    Check(Seq, 0);
 }
 
 void Go_To_Next(Sequence_T Sequence) {
@@ -54,6 +84,7 @@ void Go_To_Next(Sequence_T Sequence) {
     assert(Seq->Current != nullptr);
     Seq->BeforeCurrent = Seq->Current;
     Seq->Current = Seq->Current->Next_Ptr;
+    Check(Seq, 0);
 }
 
 Element_T Get_Current(Sequence_T Sequence) {
@@ -73,6 +104,7 @@ void Append_After_Current(Element_T NewRec, Sequence_T Sequence) {
         Node->Next_Ptr = Seq->Current->Next_Ptr;
         Seq->Current->Next_Ptr = Node;
     }
+    Check(Seq, 1);
 }
 
 void Insert_Before_Current(Element_T NewRec, Sequence_T Sequence) {
@@ -83,6 +115,7 @@ void Insert_Before_Current(Element_T NewRec, Sequence_T Sequence) {
     else
         Seq->Head = Node;
     Seq->BeforeCurrent = Node;
+    Check(Seq, 1);
 }
 
 void Delete_Current(Sequence_T Sequence) {
@@ -97,11 +130,12 @@ void Delete_Current(Sequence_T Sequence) {
     }
     Seq->Current = Seq->Head;
     delete Old;
+    Check(Seq, -1);
 }
 
 void Free_Sequence(Sequence_T Sequence) {
     const SeqRec_Ptr_T Seq = Record_Of(Sequence);
-    assert(Seq->Head == nullptr);
+    assert(Seq->Head == nullptr && "Free_Sequence of a sequence that is not empty");
     delete Seq;
 }
 

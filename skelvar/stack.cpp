@@ -1,12 +1,14 @@
 #include "stack.h"
 
+#include <cassert>
+
 #include "console.h"
 #include "sequence.h"
 
 namespace skelvar {
 
-using common::Write_Text;
 using common::Write_Number;
+using common::Write_Text;
 
 namespace {
 
@@ -32,13 +34,20 @@ std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
 std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
 void Pop(Stack_T Stack) {
+    assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
 }
 
-Element_T Top(Stack_T Stack) { return Get_Current(Stack); }
+Element_T Top(Stack_T Stack) {
+    assert(Q_Empty(Stack) == 0 && "Top of an empty stack");
+    return Get_Current(Stack);
+}
 
-void Free_Stack(Stack_T Stack) { Free_Sequence(Stack); }
+void Free_Stack(Stack_T Stack) {
+    assert(Q_Empty(Stack) == 1 && "Free_Stack of a stack that is not empty");
+    Free_Sequence(Stack);
+}
 
 void StackStats() {
     Write_Text("\nPushes ==> ");

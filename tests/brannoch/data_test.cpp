@@ -69,7 +69,7 @@ TEST_F(ConsoleTest, ReadRecFillsAllThreeFields) {
     EXPECT_STREQ(Rec.Name, "Bob");
     EXPECT_EQ(Rec.Mode, FullTimeNonMod);
     EXPECT_EQ(Output(), std::string("\nNumber ==> \nName ==> \nMode of study ") + Mode_Prompt);
-    delete[] Rec.Name;
+    Free_String(Rec.Name);
 }
 
 TEST_F(ConsoleTest, ReadRecAbandonedAtTheModeKeepsNoName) {
@@ -96,10 +96,10 @@ TEST_F(ConsoleTest, ReadStringTakesOneWordOfUpTo199Characters) {
     ASSERT_NE(Name, nullptr);
     EXPECT_EQ(std::strlen(Name), 199u);
     EXPECT_EQ(Name, Longest);
-    delete[] Name;
+    Free_String(Name);
     const Name_T Next = Read_String();
     EXPECT_STREQ(Next, "next");
-    delete[] Next;
+    Free_String(Next);
     EXPECT_EQ(Output(), "");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ConsoleTest, ReadStringRefusesALongerWordAndItsLine) {
     EXPECT_EQ(Output(), "\nName longer than 199 characters: request abandoned");
     const Name_T Next = Read_String();
     EXPECT_STREQ(Next, "next");
-    delete[] Next;
+    Free_String(Next);
 }
 
 TEST_F(ConsoleTest, ReadStringAtTheEndOfInputReadsNothing) {

@@ -97,4 +97,17 @@ TEST(RecordStack, MovingToASecondStackAndBackRestoresTheOrder) {
     EXPECT_EQ(Drain(Stack), (std::vector<Key_T>{4, 3, 2, 1}));
 }
 
+TEST(RecordStackDeathTest, EmptyAndNotEmptyAreAsserted) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    const Stack_T Stack = Create_Stack();
+    EXPECT_DEBUG_DEATH(Pop(Stack), "Pop on an empty stack");
+    EXPECT_DEBUG_DEATH(Top(Stack), "Top of an empty stack");
+    Push(KAPRec_T{1, nullptr}, Stack);
+    EXPECT_DEBUG_DEATH(Free_Stack(Stack), "Free_Stack of a stack that is not empty");
+    Pop(Stack);
+    Free_Stack(Stack);
+}
+
 }  // namespace

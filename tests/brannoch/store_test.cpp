@@ -6,25 +6,24 @@ using namespace brannoch;
 
 namespace {
 
-char Anne[] = "Anne";
-
 TEST(Store, StoredRecordIsACopySharingTheNameArray) {
-    StudentRec_T Rec{-12, Anne, PartTimeNonMod};
+    char Name[] = "Anne";
+    StudentRec_T Rec{-12, Name, PartTimeNonMod};
     const KAPRec_T KAPRec = Make_KAPRec(Rec);
     Rec.StuNum = 99;  // the stored copy does not follow the record's fields...
     Rec.Mode = FullTimeMod;
-    Anne[0] = 'E';  // ...but does share its name array
+    Name[0] = 'E';  // ...but does share its name array
     const StudentRec_T Stored = Get_DataRec(KAPRec);
     EXPECT_EQ(Stored.StuNum, -12);
     EXPECT_EQ(Stored.Mode, PartTimeNonMod);
-    EXPECT_EQ(Stored.Name, Anne);
+    EXPECT_EQ(Stored.Name, Name);
     EXPECT_STREQ(Stored.Name, "Enne");
     EXPECT_EQ(Get_KAPRecKey(KAPRec), -12);
-    Anne[0] = 'A';
     Free_RecMemory(KAPRec);
 }
 
 TEST(Store, EqualKeysDifferentAddresses) {
+    char Anne[] = "Anne";
     const KAPRec_T First = Make_KAPRec({0, Anne, FullTimeMod});
     const KAPRec_T Second = Make_KAPRec({0, Anne, PartTimeMod});
     EXPECT_EQ(Get_KAPRecKey(First), Get_KAPRecKey(Second));
@@ -34,6 +33,7 @@ TEST(Store, EqualKeysDifferentAddresses) {
 }
 
 TEST(Store, KeyCarriesEverySixteenBitValue) {
+    char Anne[] = "Anne";
     const StuNum_T Numbers[] = {0, 1, -1, 32767, -32768};
     for (const StuNum_T Number : Numbers) {
         const KAPRec_T KAPRec = Make_KAPRec({Number, Anne, FullTimeMod});
@@ -43,6 +43,7 @@ TEST(Store, KeyCarriesEverySixteenBitValue) {
 }
 
 TEST(Store, KeyAndEarlierCopiesOutliveTheStoredRecord) {
+    char Anne[] = "Anne";
     const KAPRec_T KAPRec = Make_KAPRec({321, Anne, FullTimeNonMod});
     const KAPRec_T Copy = KAPRec;
     const StudentRec_T Earlier = Get_DataRec(Copy);

@@ -70,25 +70,39 @@ TEST_F(ConsoleTest, ManyDigitsKeepTheExactValueModulo65536) {
     EXPECT_EQ(Value, 2770);  // the remainder modulo 65536, worked out with Python's integers
 }
 
-TEST_F(ConsoleTest, NotANumberSaysSoAndDiscardsTheLine) {
-    Type("  junk 12\n34");
+// A read that delivers nothing leaves the value alone; only not-a-number speaks, and
+// only the end of input is remembered as the end.
+struct FailedReadCase {
+    const char *Name;
+    const char *Input;
+    const char *Output;
+    std::int16_t Ended;
+    const char *Next;  // the number read after it, or null when none is left
+};
+
+void PrintTo(const FailedReadCase &Case, std::ostream *Os) { *Os << Case.Name; }
+
+class FailedReadTest : public ConsoleTest, public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedReadTest, KeepsTheValueAndSaysWhatHappened) {
+    const FailedReadCase &Case = GetParam();
+    Type(Case.Input);
     std::int16_t Value = 5;
     EXPECT_FALSE(Read_Number(Value));
     EXPECT_EQ(Value, 5);
-    EXPECT_EQ(Output(), "\nNot a number: request abandoned");
-    EXPECT_EQ(Q_Input_Ended(), 0);
-    ASSERT_TRUE(Read_Number(Value));
-    EXPECT_EQ(Value, 34);
+    EXPECT_EQ(Output(), Case.Output);
+    EXPECT_EQ(Q_Input_Ended(), Case.Ended);
+    if (Case.Next != nullptr) {
+        ASSERT_TRUE(Read_Number(Value));
+        EXPECT_EQ(Value, std::stoi(Case.Next));
+    }
 }
 
-TEST_F(ConsoleTest, EndOfInputIsNotANumber) {
-    Type(" \n\t ");
-    std::int16_t Value = 5;
-    EXPECT_FALSE(Read_Number(Value));
-    EXPECT_EQ(Value, 5);
-    EXPECT_EQ(Output(), "");
-    EXPECT_EQ(Q_Input_Ended(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(FailedReads, FailedReadTest,
+                         ::testing::Values(FailedReadCase{"NotANumberDiscardsTheLine", "  junk 12\n34",
+                                                          "\nNot a number: request abandoned", 0, "34"},
+                                           FailedReadCase{"EndOfInput", " \n\t ", "", 1, nullptr}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 TEST_F(ConsoleTest, NumberAtTheVeryEndIsRead) {
     Type("17");
@@ -146,6 +160,29 @@ TEST_F(ConsoleTest, WritesNumbersInSignedDecimal) {
     for (const std::int16_t N : Numbers) Write_Number(N);
     Write_Text(" end");
     EXPECT_EQ(Output(), "07-732767-32768 end");
+}
+
+TEST_F(ConsoleTest, ATextLongerThanTheOutputBlockArrivesWhole) {
+    const std::string Long = std::string(5000, 'a') + "end";  // more than one 4 KiB block
+    Write_Text("<");
+    Write_Text(Long.c_str());
+    Write_Text(">");
+    EXPECT_EQ(Output(), "<" + Long + ">");
+}
+
+// A fresh process has no console: its first read or write fails at once.
+TEST(ConsoleDeathTest, UseBeforeAttachIsAsserted) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-run in a new process, nothing attached
+    EXPECT_DEBUG_DEATH(Write_Text("lost"), "used before it is attached");
+    EXPECT_DEBUG_DEATH(
+        {
+            char Letter = 0;
+            (void)Read_Char(Letter);
+        },
+        "used before it is attached");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform.h"
 
@@ -20,7 +20,7 @@ std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
     if (Next_Chunk < Fake_Platform.Chunks.size()) {
         const std::string &Chunk = Fake_Platform.Chunks[Next_Chunk++];
         const std::size_t Count = Chunk.size() < Size ? Chunk.size() : Size;
-        std::memcpy(Block, Chunk.data(), Count);
+        std::copy_n(Chunk.data(), Count, Block);
         return static_cast<std::ptrdiff_t>(Count);
     }
     if (Next_Chunk++ > Fake_Platform.Chunks.size()) ++Fake_Platform.Reads_After_End;

@@ -38,8 +38,8 @@ inline std::string Read_File(const std::string &Path) {
 // With FailAt the FailAt-th allocation fails; without, the output written before
 // each allocation is noted in Notes. _exit skips the leak check at exit: the frames
 // that held the stacks were unwound, and their memory goes with the process.
-[[noreturn]] inline void Run_On_Files(const common::Program_T &Program, const std::string &Input, const std::string &Output,
-                                      long FailAt, const std::string &Notes = "") {
+[[noreturn]] inline void Run_On_Files(const common::Program_T &Program, const std::string &Input,
+                                      const std::string &Output, long FailAt, const std::string &Notes = "") {
     if (std::freopen(Input.c_str(), "rb", stdin) == nullptr) ::_exit(90);
     if (std::freopen(Output.c_str(), "wb", stdout) == nullptr) ::_exit(91);
     const char *const Argv[] = {Program.Name, nullptr};
@@ -57,7 +57,8 @@ inline std::string Read_File(const std::string &Path) {
 // Answers how many failure points the session has. Every run is a child of this
 // process, so that each starts from the same state (skelvar's counters live for
 // the whole process).
-inline long Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Program, const std::string &Session) {
+inline long Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Program,
+                                                  const std::string &Session) {
     const std::string Base = ::testing::TempDir() + Program.Name + "-oom-" + std::to_string(::getpid());
     const std::string Input = Base + ".in";
     const std::string Output = Base + ".out";
@@ -78,7 +79,8 @@ inline long Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
         EXPECT_EXIT(Run_On_Files(Program, Input, Output, FailAt), ::testing::ExitedWithCode(1),
                     "^out of memory: stopping\n$")
             << "allocation " << FailAt << " of " << Points;
-        EXPECT_EQ(Read_File(Output), Normal.substr(0, Written)) << "allocation " << FailAt << " of " << Points;
+        EXPECT_EQ(Read_File(Output), Normal.substr(0, Written))
+            << "allocation " << FailAt << " of " << Points;
     }
     for (const std::string &File : {Input, Output, Notes}) std::remove(File.c_str());
     return Points;

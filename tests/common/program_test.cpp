@@ -104,9 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         Command_Line_Case{"h", {"-h"}, 0, "Usage: echo [OPTION]\nEchoes numbers.\n", ""},
         Command_Line_Case{"version", {"--version"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
         Command_Line_Case{"V", {"-V"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
-        Command_Line_Case{"unknown", {"--frobnicate"}, 2, "", "echo: unknown option '--frobnicate'\nTry 'echo --help'.\n"},
-        Command_Line_Case{"word", {"input.txt"}, 2, "", "echo: unknown option 'input.txt'\nTry 'echo --help'.\n"},
-        Command_Line_Case{"help_then_unknown", {"--help", "-q"}, 2, "", "echo: unknown option '-q'\nTry 'echo --help'.\n"}),
+        Command_Line_Case{
+            "unknown", {"--frobnicate"}, 2, "", "echo: unknown option '--frobnicate'\nTry 'echo --help'.\n"},
+        Command_Line_Case{
+            "word", {"input.txt"}, 2, "", "echo: unknown option 'input.txt'\nTry 'echo --help'.\n"},
+        Command_Line_Case{
+            "help_then_unknown", {"--help", "-q"}, 2, "", "echo: unknown option '-q'\nTry 'echo --help'.\n"}),
     [](const ::testing::TestParamInfo<Command_Line_Case> &Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -51,7 +51,8 @@ Reading_T Reference(const std::string &Text) {
     if (Text[Start] == '+' || Text[Start] == '-') ++Digits_From;
     if (Digits_From == Text.size() || !Is_Digit(Text[Digits_From])) {
         const std::size_t Line_End = Text.find('\n', Digits_From);
-        return {Outcome_T::Not_A_Number, 0, Word_At(Text, Line_End == std::string::npos ? Text.size() : Line_End + 1)};
+        return {Outcome_T::Not_A_Number, 0,
+                Word_At(Text, Line_End == std::string::npos ? Text.size() : Line_End + 1)};
     }
     const std::string Number = Text.substr(Start).c_str();  // strtol stops at a NUL byte too
     char *Stop = nullptr;
@@ -78,7 +79,8 @@ Reading_T Console(const std::string &Text) {
     Next.resize(std::char_traits<char>::length(Next.c_str()));
     Flush_Console();
     const Outcome_T Outcome = Read ? Outcome_T::Number : Ended ? Outcome_T::End : Outcome_T::Not_A_Number;
-    if ((Outcome == Outcome_T::Not_A_Number) != (Out.str() == "\nNot a number: request abandoned")) std::abort();
+    if ((Outcome == Outcome_T::Not_A_Number) != (Out.str() == "\nNot a number: request abandoned"))
+        std::abort();
     return {Outcome, Read ? Value : std::int16_t{0}, Next};
 }
 
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     const std::string Text(reinterpret_cast<const char *>(Data), Size);
     const Reading_T Expected = Reference(Text);
     const Reading_T Actual = Console(Text);
-    if (Expected.Outcome != Actual.Outcome || Expected.Value != Actual.Value || Expected.Next_Word != Actual.Next_Word)
+    if (Expected.Outcome != Actual.Outcome || Expected.Value != Actual.Value ||
+        Expected.Next_Word != Actual.Next_Word)
         std::abort();
     return 0;
 }

@@ -105,4 +105,42 @@ TEST(Sequence, InsertAtALaterNodeLinksBetweenNeighbours) {
     Release(Sequence);
 }
 
+TEST(Sequence, DeletingTheLastNodeFromALaterPositionLeavesTheRest) {
+    const Sequence_T Sequence = Create_Sequence();
+    Append_After_Current(10, Sequence);
+    Append_After_Current(30, Sequence);
+    Append_After_Current(20, Sequence);  // 10, 20, 30 with 10 current
+    Go_To_Next(Sequence);
+    Go_To_Next(Sequence);
+    ASSERT_EQ(Q_At_End(Sequence), 1);
+    Delete_Current(Sequence);
+    EXPECT_EQ(Get_Current(Sequence), 10);
+    EXPECT_EQ(Walk(Sequence), (Order{10, 20}));
+    Go_To_Next(Sequence);
+    EXPECT_EQ(Q_At_End(Sequence), 1) << "the new last node ends the links";
+    Release(Sequence);
+}
+
+TEST(Sequence, GoToHeadOnAnEmptySequenceLeavesItEmpty) {
+    const Sequence_T Sequence = Create_Sequence();
+    Go_To_Head(Sequence);
+    EXPECT_EQ(Q_Empty(Sequence), 1);
+    Append_After_Current(5, Sequence);  // an empty sequence needs no current node here
+    EXPECT_EQ(Walk(Sequence), (Order{5}));
+    Release(Sequence);
+}
+
+// The preconditions that the header states are asserted where they are stated.
+TEST(SequenceDeathTest, OperationsThatNeedACurrentNodeAssertIt) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    const Sequence_T Sequence = Create_Sequence();
+    Insert_Before_Current(1, Sequence);  // past the end: no current node
+    EXPECT_DEBUG_DEATH(Get_Current(Sequence), "Current != nullptr");
+    EXPECT_DEBUG_DEATH(Delete_Current(Sequence), "Old != nullptr");
+    EXPECT_DEBUG_DEATH(Free_Sequence(Sequence), "not empty");
+    Release(Sequence);
+}
+
 }  // namespace

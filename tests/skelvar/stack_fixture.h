@@ -2,33 +2,20 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <sstream>
 #include <vector>
 
 #include "console_fixture.h"
 #include "stack.h"
+#include "statistics.h"
 
 using Elements = std::vector<skelvar::Element_T>;  // top first
-
-struct Counts {
-    std::int16_t Pushes, Pops, Difference;
-};
 
 class StackTest : public ConsoleTest {
 protected:
     // The counters as skelvar::StackStats shows them.
     Counts Stats() {
-        std::ostringstream Shown;
-        common::Attach_Console(In.rdbuf(), Shown.rdbuf());
-        skelvar::StackStats();
-        common::Attach_Console(In.rdbuf(), Out.rdbuf());
         Counts C{};
-        EXPECT_EQ(
-            std::sscanf(Shown.str().c_str(), "\nPushes ==> %hd\nPops ==> %hd\nPushes minus pops ==> %hd",
-                        &C.Pushes, &C.Pops, &C.Difference),
-            3)
-            << Shown.str();
+        EXPECT_TRUE(Read_Statistics(In.rdbuf(), Out.rdbuf(), C));
         return C;
     }
 

@@ -64,4 +64,18 @@ TEST_F(StackTest, StatsTextAndTheirWrap) {
     Free_Stack(Stack);
 }
 
+// A misuse fails at the stack operation the caller used, not deep in the sequence.
+TEST(StackDeathTest, EmptyAndNotEmptyAreAssertedAtTheStack) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    const Stack_T Stack = Create_Stack();
+    EXPECT_DEBUG_DEATH(Pop(Stack), "Pop on an empty stack");
+    EXPECT_DEBUG_DEATH(Top(Stack), "Top of an empty stack");
+    Push(1, Stack);
+    EXPECT_DEBUG_DEATH(Free_Stack(Stack), "Free_Stack of a stack that is not empty");
+    Pop(Stack);
+    Free_Stack(Stack);
+}
+
 }  // namespace
