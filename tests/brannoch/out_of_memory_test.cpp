@@ -9,11 +9,8 @@ namespace {
 
 // Every request of brannoch: records read, stored and pushed, shown, removed.
 TEST(OutOfMemoryDeathTest, BrannochStopsCleanlyAtEveryAllocation) {
-    const Program_T Brannoch{"brannoch", "", Run_Brannoch};
-    const long Points = out_of_memory::Expect_Clean_Stop_At_Every_Allocation(
-        Brannoch, "e\na 12 Anne 2\na 13 Bob 4\ne\np\ns\nr\np\nm\nq\nx\n");
-    RecordProperty("failure_points", static_cast<int>(Points));
-    std::printf("failure points covered: %ld\n", Points);
+    out_of_memory::Expect_Clean_Stop_At_Every_Allocation(
+        {"brannoch", "", Run_Brannoch}, "e\na 12 Anne 2\na 13 Bob 4\ne\np\ns\nr\np\nm\nq\nx\n");
 }
 
 }  // namespace

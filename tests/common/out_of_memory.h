@@ -54,10 +54,10 @@ inline std::string Read_File(const std::string &Path) {
     ::_exit(Status);
 }
 
-// Answers how many failure points the session has. Every run is a child of this
-// process, so that each starts from the same state (skelvar's counters live for
-// the whole process).
-inline long Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Program,
+// Every run is a child of this process, so that each starts from the same state
+// (skelvar's counters live for the whole process). The number of failure points is
+// recorded with the test's result.
+inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Program,
                                                   const std::string &Session) {
     const std::string Base = ::testing::TempDir() + Program.Name + "-oom-" + std::to_string(::getpid());
     const std::string Input = Base + ".in";
@@ -83,7 +83,8 @@ inline long Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
             << "allocation " << FailAt << " of " << Points;
     }
     for (const std::string &File : {Input, Output, Notes}) std::remove(File.c_str());
-    return Points;
+    ::testing::Test::RecordProperty("failure_points", static_cast<int>(Points));
+    std::printf("failure points covered: %ld\n", Points);
 }
 
 }  // namespace out_of_memory
