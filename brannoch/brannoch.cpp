@@ -6,6 +6,7 @@
 #include "rd_str.h"
 #include "stack.h"
 #include "store.h"
+#include "trace.h"
 
 namespace brannoch {
 
@@ -112,5 +113,7 @@ void Run_Brannoch() {
     Loop(Stack, Requests);
     Finalise(Stack);
 }
+
+void Trace_Brannoch() { Start_Brannoch_Trace(); }
 
 }  // namespace brannoch

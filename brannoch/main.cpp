@@ -15,9 +15,10 @@ const common::Program_T Brannoch{
     "Options:\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
+    "      --trace    write every push, pop and stored record to standard error\n"
     "\n"
     "See the manual page brannoch(1).\n",
-    brannoch::Run_Brannoch};
+    brannoch::Run_Brannoch, brannoch::Trace_Brannoch};
 
 }  // namespace
 

@@ -14,6 +14,12 @@ using common::Word_Too_Long;
 using common::Write_Number;
 using common::Write_Text;
 
+namespace {
+
+String_Observer_T Observer = nullptr;
+
+}  // namespace
+
 Name_T Read_String() {
     char Buffer[Longest_Name + 1];
     switch (Read_Word(Buffer, sizeof Buffer)) {
@@ -32,6 +38,11 @@ Name_T Read_String() {
 }
 
 // The array is released, not written: clang-tidy would have it const.
-void Free_String(Name_T Name) { delete[] Name; }  // NOLINT(readability-non-const-parameter)
+void Free_String(Name_T Name) {  // NOLINT(readability-non-const-parameter)
+    if (Observer != nullptr && Name != nullptr) Observer(Name);
+    delete[] Name;
+}
+
+void Observe_Strings(String_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace brannoch

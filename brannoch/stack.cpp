@@ -26,6 +26,8 @@ StackRec_Ptr_T Record_Of(Stack_T Stack) {
     return static_cast<StackRec_Ptr_T>(Stack);
 }
 
+Stack_Observer_T Observer = nullptr;
+
 }  // namespace
 
 Stack_T Create_Stack() { return new StackRec_T{nullptr, nullptr, nullptr}; }
@@ -33,6 +35,7 @@ Stack_T Create_Stack() { return new StackRec_T{nullptr, nullptr, nullptr}; }
 void Push(Element_T NewElement, Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     Rec->Head = new Node_Tag{Rec->Head, NewElement};
+    if (Observer != nullptr) Observer(Pushed, NewElement);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) {
@@ -47,7 +50,9 @@ void Pop(Stack_T Stack) {
     const Node_Ptr_T Old = Rec->Head;
     assert(Old != nullptr && "Pop on an empty stack");
     Rec->Head = Old->Next_Ptr;
+    const Element_T Removed = Old->Element;
     delete Old;
+    if (Observer != nullptr) Observer(Popped, Removed);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -61,5 +66,7 @@ void Free_Stack(Stack_T Stack) {
     assert(Rec->Head == nullptr && "Free_Stack of a stack that is not empty");
     delete Rec;
 }
+
+void Observe_Stacks(Stack_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace brannoch

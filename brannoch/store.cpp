@@ -4,9 +4,16 @@
 
 namespace brannoch {
 
+namespace {
+
+Store_Observer_T Observer = nullptr;
+
+}  // namespace
+
 KAPRec_T Make_KAPRec(StudentRec_T Rec) {
-    StudentRec_T *const Stored = new StudentRec_T{Rec};
-    return KAPRec_T{Get_Key(Rec), Stored};
+    const KAPRec_T KAPRec{Get_Key(Rec), new StudentRec_T{Rec}};
+    if (Observer != nullptr) Observer(Stored, KAPRec);
+    return KAPRec;
 }
 
 Key_T Get_KAPRecKey(KAPRec_T KAPRec) { return KAPRec.Key; }
@@ -16,6 +23,11 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
     return *KAPRec.Address;
 }
 
-void Free_RecMemory(KAPRec_T KAPRec) { delete KAPRec.Address; }
+void Free_RecMemory(KAPRec_T KAPRec) {
+    if (Observer != nullptr) Observer(Released, KAPRec);
+    delete KAPRec.Address;
+}
+
+void Observe_Store(Store_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace brannoch

@@ -23,7 +23,8 @@ bool Ended = false;   // a read has met the end after skipping white space
 // Once the input has reported its end it is not asked again: a terminal, unlike a
 // pipe, would wait for more after its end was typed.
 bool Exhausted = false;
-char Failure[256] = "";  // why the input failed; empty while it has not
+char Failure[256] = "";
+Output_Mark_T Mark{0, false};  // why the input failed; empty while it has not
 
 void Note_Input_Failure(const char *Reason) { std::snprintf(Failure, sizeof Failure, "%s", Reason); }
 
@@ -84,6 +85,9 @@ void Flush() {
 
 void Put(const char *Text, std::size_t Length) {
     Check_Attached();
+    if (Length == 0) return;
+    Mark.Written += Length;
+    Mark.Line_Open = Text[Length - 1] != '\n';
     if (Length > sizeof Gathered - GatheredLength) Hand_Over();
     if (Length > sizeof Gathered) {
         if (Out->sputn(Text, static_cast<std::streamsize>(Length)) != static_cast<std::streamsize>(Length))
@@ -186,6 +190,7 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
     Ended = false;
     Exhausted = false;
     Failure[0] = '\0';
+    Mark = Output_Mark_T{0, false};
 }
 
 void Attach_Standard_Console() {
@@ -194,6 +199,8 @@ void Attach_Standard_Console() {
     Prepare_Standard_Streams();
     Attach_Console(&Standard_Input, &Standard_Output);
 }
+
+Output_Mark_T Output_Mark() { return Mark; }
 
 void Flush_Console() {
     Check_Attached();

@@ -25,6 +25,14 @@ void Attach_Standard_Console();
 // Writes out all pending output.
 void Flush_Console();
 
+// How much has been written since the console was attached, and whether the last
+// text left its line open: for a writer on another stream that keeps in step.
+struct Output_Mark_T {
+    std::uint64_t Written;
+    bool Line_Open;
+};
+Output_Mark_T Output_Mark();
+
 // Writes a NUL-terminated text as it stands.
 void Write_Text(const char *Text);
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <new>
 
 #include "console.h"
+#include "trace_line.h"
 
 namespace common {
 
@@ -47,17 +49,24 @@ int Refuse(const Program_T &Program, const char *Argument) {
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
     bool Help = false;
     bool Version = false;
+    bool Trace = false;
     for (int Index = 1; Index < Argc; ++Index) {
         const char *const Argument = Argv[Index];
         if (Is(Argument, "-h", "--help"))
             Help = true;
         else if (Is(Argument, "-V", "--version"))
             Version = true;
+        else if (std::strcmp(Argument, "--trace") == 0)
+            Trace = true;
         else
             return Refuse(Program, Argument);
     }
     if (Help) return Show("Usage: %s [OPTION]\n%s", Program.Name, Program.Usage);
     if (Version) return Show("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
+    if (Trace) {
+        Start_Trace(std::cerr.rdbuf());
+        Program.Trace();
+    }
     return Run_Dialogue(Program);
 }
 

@@ -2,7 +2,8 @@
 //
 // It reads the command line, attaches the console, runs the dialogue and turns what
 // happened into the exit status: 0 for a dialogue that ended well, 1 when the input
-// or the free store failed, 2 for a command line it does not know.
+// or the free store failed, 2 for a command line it does not know. With --trace the
+// program's trace is written to standard error beside the dialogue.
 #pragma once
 
 namespace common {
@@ -12,6 +13,7 @@ struct Program_T {
     const char *Name;   // as the user types it
     const char *Usage;  // the text of --help, after the line that names the program
     void (*Run)();      // one whole dialogue on the attached console
+    void (*Trace)();    // turns on the program's own trace, after the console's
 };
 
 // Runs Program as its command line Argv (of Argc words) asks; answers the exit status.

@@ -16,9 +16,10 @@ const common::Program_T Skelvar{
     "Options:\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
+    "      --trace    write every push, pop and recursive call to standard error\n"
     "\n"
     "See the manual page skelvar(1).\n",
-    skelvar::Run_Skelvar};
+    skelvar::Run_Skelvar, skelvar::Trace_Skelvar};
 
 }  // namespace
 

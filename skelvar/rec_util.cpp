@@ -1,12 +1,14 @@
 #include "rec_util.h"
 
 #include "console.h"
+#include "trace.h"
 
 namespace skelvar {
 
 using common::Write_Text;
 
 void Print_Stack_R(Stack_T Stack) {
+    const Trace_Call Call("Print_Stack_R", Stack);
     if (Q_EmptyStack(Stack) == 1) return;
     const Element_T NextEl = Top(Stack);
     Write_Rec(NextEl);
@@ -17,6 +19,7 @@ void Print_Stack_R(Stack_T Stack) {
 }
 
 std::int16_t Get_Size_R(Stack_T Stack) {
+    const Trace_Call Call("Get_Size_R", Stack);
     if (Q_EmptyStack(Stack) == 1) return 0;
     const Element_T NextEl = Top(Stack);
     Pop(Stack);
@@ -26,6 +29,7 @@ std::int16_t Get_Size_R(Stack_T Stack) {
 }
 
 Stack_T Copy_Stack_R(Stack_T Stack) {
+    const Trace_Call Call("Copy_Stack_R", Stack);
     if (Q_EmptyStack(Stack) == 1) return Create_Stack();
     const Element_T NextEl = Top(Stack);
     Pop(Stack);
@@ -36,12 +40,14 @@ Stack_T Copy_Stack_R(Stack_T Stack) {
 }
 
 void Make_Empty_R(Stack_T Stack) {
+    const Trace_Call Call("Make_Empty_R", Stack);
     if (Q_EmptyStack(Stack) == 1) return;
     Pop(Stack);
     Make_Empty_R(Stack);
 }
 
 std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
+    const Trace_Call Call("Q_Member_R", Element, Stack, Trace_Call::Element_Sought);
     if (Q_EmptyStack(Stack) == 1) return 0;
     const Element_T TopEl = Top(Stack);
     if (TopEl == Element) return 1;
@@ -52,6 +58,7 @@ std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
 }
 
 void Delete_R(Element_T El, Stack_T Stack) {
+    const Trace_Call Call("Delete_R", El, Stack, Trace_Call::Element_Sought);
     if (Q_EmptyStack(Stack) == 1) return;
     const Element_T TopEl = Top(Stack);
     Pop(Stack);
@@ -61,6 +68,7 @@ void Delete_R(Element_T El, Stack_T Stack) {
 }
 
 Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {
+    const Trace_Call Call("Complement_R", Stack1, Stack2);
     if (Q_EmptyStack(Stack1) == 1) return Create_Stack();
     const Element_T TopEl = Top(Stack1);
     Pop(Stack1);

@@ -10,6 +10,7 @@
 #include "loop.h"
 #include "rec_util.h"
 #include "stack.h"
+#include "trace.h"
 
 namespace skelvar {
 
@@ -219,13 +220,18 @@ const Request_T<StackArray_T &> Requests[] = {
     {'w', WorkOut_Complement}, {'a', StackStats},       {'m', Menu},
 };
 
+// The trace's account of a request, when the trace is on.
+void After_Request(char Letter, StackArray_T &Stacks) { Trace_Request(Letter, Stacks.data(), Stacks.size()); }
+
 }  // namespace
 
 void Run_Skelvar() {
     StackArray_T Stacks{};
     Initialise(Stacks);
-    Loop(Stacks, Requests);
+    Loop(Stacks, Requests, After_Request);
     Finalise(Stacks);
 }
+
+void Trace_Skelvar() { Start_Skelvar_Trace(); }
 
 }  // namespace skelvar

@@ -14,6 +14,7 @@ namespace {
 
 std::int16_t PushCount = 0;
 std::int16_t PopCount = 0;
+Stack_Observer_T Observer = nullptr;
 
 }  // namespace
 
@@ -27,6 +28,7 @@ void Push(Element_T NewElement, Stack_T Stack) {
         Go_To_Head(Stack);
     }
     PushCount = static_cast<std::int16_t>(PushCount + 1);
+    if (Observer != nullptr) Observer(Pushed, NewElement, Stack);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
@@ -35,8 +37,10 @@ std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
 void Pop(Stack_T Stack) {
     assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
+    const Element_T Removed = Observer != nullptr ? Get_Current(Stack) : Element_T{0};
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
+    if (Observer != nullptr) Observer(Popped, Removed, Stack);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -57,5 +61,7 @@ void StackStats() {
     Write_Text("\nPushes minus pops ==> ");
     Write_Number(static_cast<std::int16_t>(PushCount - PopCount));
 }
+
+void Observe_Stacks(Stack_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace skelvar

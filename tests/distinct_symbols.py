@@ -8,6 +8,24 @@ import subprocess
 import sys
 
 
+def function_name(symbol):
+    """The qualified name of a demangled function: what stands before its parameter
+    list (the last bracketed part), after its return type."""
+    end = symbol.rstrip().removesuffix(" const")
+    depth = 0
+    for i in range(len(end) - 1, -1, -1):
+        depth += {")": 1, "(": -1}.get(end[i], 0)
+        if depth == 0 and end[i] == "(":
+            break
+    head = end[:i]
+    depth = 0
+    for j in range(len(head) - 1, -1, -1):
+        depth += {">": 1, "<": -1, ")": 1, "(": -1}.get(head[j], 0)
+        if depth == 0 and head[j] == " " and not head[:j].endswith("operator"):
+            return head[j + 1:]
+    return head
+
+
 def functions(nm, library):
     """The global function symbols that the library defines, demangled."""
     listing = subprocess.run([nm, "--defined-only", "--demangle", library],
@@ -17,8 +35,10 @@ def functions(nm, library):
         parts = line.split(maxsplit=2)
         if len(parts) == 3 and parts[1] in ("T", "W"):
             names.add(parts[2])
-    # The standard library's templates are instantiated wherever they are used.
-    return {name for name in names if not name.startswith(("std::", "__gnu_cxx::", "void std::", "bool std::"))}
+    # The standard library's templates and inline functions are emitted wherever
+    # they are used; only the project's own functions count.
+    return {name for name in names
+            if not function_name(name).startswith(("std::", "__gnu_cxx::", "operator new", "operator delete"))}
 
 
 def main(nm, first, second):

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Types a transcript's input into a program and compares its output byte for byte.
 
-usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind] [--run-with WORDS]
+usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind] [--trace] [--run-with WORDS]
 
 With --valgrind the program runs under valgrind's memcheck, which must report no
 error and that all heap blocks were freed. --run-with starts it under another
-program, such as the emulator of a cross build (WORDS split at blanks).
+program, such as the emulator of a cross build (WORDS split at blanks). With --trace
+the program runs with --trace and both its streams go into one pipe, so that EXPECTED
+shows the trace where it stands in the dialogue.
 """
 import argparse
 import difflib
@@ -19,6 +21,7 @@ def main(argv):
     parser.add_argument("input_path")
     parser.add_argument("expected_path")
     parser.add_argument("--valgrind", action="store_true")
+    parser.add_argument("--trace", action="store_true")
     parser.add_argument("--run-with", default="")
     args = parser.parse_args(argv[1:])
     program, input_path, expected_path = args.program, args.input_path, args.expected_path
@@ -31,7 +34,12 @@ def main(argv):
         typed = f.read()
     with open(expected_path, "rb") as f:
         expected = f.read()
-    run = subprocess.run(wrapper + [program], input=typed, capture_output=True, timeout=600)
+    if args.trace:
+        run = subprocess.run(wrapper + [program, "--trace"], input=typed, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, timeout=600)
+        run.stderr = b""
+    else:
+        run = subprocess.run(wrapper + [program], input=typed, capture_output=True, timeout=600)
     failures = []
     if run.returncode != 0:
         failures.append(f"exit status {run.returncode}")

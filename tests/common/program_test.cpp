@@ -23,7 +23,7 @@ void Echo_Numbers() {
     Write_Text("bye\n");
 }
 
-const Program_T Echo{"echo", "Echoes numbers.\n", Echo_Numbers};
+const Program_T Echo{"echo", "Echoes numbers.\n", Echo_Numbers, nullptr};
 
 struct Outcome_T {
     int Status;

@@ -10,7 +10,8 @@ namespace {
 // Every request of skelvar, each allocating: stacks made, filled, copied, complemented.
 TEST(OutOfMemoryDeathTest, SkelvarStopsCleanlyAtEveryAllocation) {
     out_of_memory::Expect_Clean_Stop_At_Every_Allocation(
-        {"skelvar", "", Run_Skelvar}, "s 0 5 1\nc 0 1\nw 0 1 2\np 2\nt 93 0\nd 2 0\nb 0\na\nm\nq\nx\n");
+        {"skelvar", "", Run_Skelvar, Trace_Skelvar},
+        "s 0 5 1\nc 0 1\nw 0 1 2\np 2\nt 93 0\nd 2 0\nb 0\na\nm\nq\nx\n");
 }
 
 }  // namespace
