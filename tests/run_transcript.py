@@ -12,6 +12,7 @@ shows the trace where it stands in the dialogue.
 import argparse
 import difflib
 import subprocess
+import tempfile
 import sys
 
 
@@ -27,9 +28,10 @@ def main(argv):
     program, input_path, expected_path = args.program, args.input_path, args.expected_path
     under_valgrind = args.valgrind
     wrapper = args.run_with.split()
-    if under_valgrind:
+    report = tempfile.NamedTemporaryFile(suffix=".valgrind")
+    if under_valgrind:  # its report goes to a file, apart from both of the program's streams
         wrapper += ["valgrind", "--leak-check=full", "--show-leak-kinds=all",
-                    "--errors-for-leak-kinds=all", "--error-exitcode=99"]
+                    "--errors-for-leak-kinds=all", "--error-exitcode=99", f"--log-file={report.name}"]
     with open(input_path, "rb") as f:
         typed = f.read()
     with open(expected_path, "rb") as f:
@@ -49,10 +51,11 @@ def main(argv):
             run.stdout.decode("latin-1").splitlines(keepends=True),
             "expected", "actual")
         failures.append("output differs:\n" + "".join(diff)[:20000])
-    if under_valgrind and b"All heap blocks were freed" not in run.stderr:
+    valgrind_report = report.read().decode("latin-1")
+    if under_valgrind and "All heap blocks were freed" not in valgrind_report:
         failures.append("valgrind did not report all heap blocks freed")
     if failures:
-        sys.stderr.write(run.stderr.decode("latin-1")[-5000:])
+        sys.stderr.write(run.stderr.decode("latin-1")[-5000:] + valgrind_report[-5000:])
         print("\n".join(failures))
         return 1
     return 0
