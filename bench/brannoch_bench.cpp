@@ -1,6 +1,8 @@
 // The record stack of brannoch against the floor of one new or delete per push or pop.
+#include "brannoch.h"
 #include "floor.h"
 #include "stack.h"
+#include "trace_line.h"
 
 using namespace brannoch;
 
@@ -40,4 +42,9 @@ BENCHMARK(Fill_And_Drain)->Name("100 Push, 100 Top+Pop");
 
 }  // namespace
 
-int main(int argc, char **argv) { return bench::Run_All(argc, argv, "Floor: new+delete of a 24-byte node"); }
+int main(int argc, char **argv) {
+    // The program can turn its trace on, so the hooks' tests stay in the code measured here.
+    bench::Keep(&common::Start_Trace);
+    bench::Keep(&brannoch::Trace_Brannoch);
+    return bench::Run_All(argc, argv, "Floor: new+delete of a 24-byte node");
+}

@@ -16,6 +16,13 @@
 
 namespace bench {
 
+// Keeps a function that only the command line reaches in the benchmark, so that
+// link-time optimisation cannot fold away what it switches on.
+template <typename Function_T>
+void Keep(Function_T *Function) {
+    benchmark::DoNotOptimize(Function);
+}
+
 // Records that one iteration of State's benchmark makes Count pushes and pops.
 inline void Count_Operations(benchmark::State &State, double Count) { State.counters["ops"] = Count; }
 

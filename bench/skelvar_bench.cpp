@@ -1,5 +1,6 @@
 // Each stack operation of skelvar and each recursive utility on a 100-element stack,
 // against the floor of one new or delete per counted push or pop.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -7,8 +8,10 @@
 #include "console.h"
 #include "floor.h"
 #include "rec_util.h"
+#include "skelvar.h"
 #include "stack.h"
 #include "statistics.h"
+#include "trace_line.h"
 
 using namespace common;
 using namespace skelvar;
@@ -25,12 +28,15 @@ int Counted(const std::function<void()> &Body) {
     auto Read = [] {
         Counts Now{};
         Read_Statistics(No_Input.rdbuf(), &Nowhere, Now);
-        return Now.Pushes + Now.Pops;
+        return Now;
     };
-    const int Before = Read();
+    const Counts Before = Read();
     Body();
-    const int After = Read();
-    return After - Before;  // one call stays far below the counters' wrap
+    const Counts After = Read();
+    // Each counter wraps at 16 bits: its difference is right modulo 65536, and one
+    // call stays far below that.
+    return static_cast<std::uint16_t>(After.Pushes - Before.Pushes) +
+           static_cast<std::uint16_t>(After.Pops - Before.Pops);
 }
 
 Stack_T Filled(int First) {
@@ -107,4 +113,9 @@ BENCHMARK(Complement)->Name("Complement_R (100 wrt 100)");
 
 }  // namespace
 
-int main(int argc, char **argv) { return bench::Run_All(argc, argv, "Floor: new+delete of a 16-byte node"); }
+int main(int argc, char **argv) {
+    // The program can turn its trace on, so the hooks' tests stay in the code measured here.
+    bench::Keep(&common::Start_Trace);
+    bench::Keep(&skelvar::Trace_Skelvar);
+    return bench::Run_All(argc, argv, "Floor: new+delete of a 16-byte node");
+}

@@ -23,8 +23,9 @@ bool Ended = false;   // a read has met the end after skipping white space
 // Once the input has reported its end it is not asked again: a terminal, unlike a
 // pipe, would wait for more after its end was typed.
 bool Exhausted = false;
-char Failure[256] = "";
-Output_Mark_T Mark{0, false};  // why the input failed; empty while it has not
+char Failure[256] = "";        // why the input failed; empty while it has not
+std::uint64_t HandedOver = 0;  // bytes handed to Out since the console was attached
+bool LastLineOpen = false;     // the last byte handed over was not a line break
 
 void Note_Input_Failure(const char *Reason) { std::snprintf(Failure, sizeof Failure, "%s", Reason); }
 
@@ -72,10 +73,18 @@ void Check_Attached() {
     assert(In != nullptr && Out != nullptr && "the console is used before it is attached");
 }
 
+// Hands Length bytes of Text to Out at once.
+void Send(const char *Text, std::size_t Length) {
+    HandedOver += Length;
+    LastLineOpen = Text[Length - 1] != '\n';
+    const auto Count = static_cast<std::streamsize>(Length);
+    if (Out->sputn(Text, Count) != Count) Output_Failed();
+}
+
 void Hand_Over() {
-    const auto Length = static_cast<std::streamsize>(GatheredLength);
+    const std::size_t Length = GatheredLength;
     GatheredLength = 0;
-    if (Length > 0 && Out->sputn(Gathered, Length) != Length) Output_Failed();
+    if (Length > 0) Send(Gathered, Length);
 }
 
 void Flush() {
@@ -85,13 +94,9 @@ void Flush() {
 
 void Put(const char *Text, std::size_t Length) {
     Check_Attached();
-    if (Length == 0) return;
-    Mark.Written += Length;
-    Mark.Line_Open = Text[Length - 1] != '\n';
     if (Length > sizeof Gathered - GatheredLength) Hand_Over();
     if (Length > sizeof Gathered) {
-        if (Out->sputn(Text, static_cast<std::streamsize>(Length)) != static_cast<std::streamsize>(Length))
-            Output_Failed();
+        Send(Text, Length);
         return;
     }
     std::memcpy(Gathered + GatheredLength, Text, Length);
@@ -190,7 +195,8 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
     Ended = false;
     Exhausted = false;
     Failure[0] = '\0';
-    Mark = Output_Mark_T{0, false};
+    HandedOver = 0;
+    LastLineOpen = false;
 }
 
 void Attach_Standard_Console() {
@@ -200,7 +206,10 @@ void Attach_Standard_Console() {
     Attach_Console(&Standard_Input, &Standard_Output);
 }
 
-Output_Mark_T Output_Mark() { return Mark; }
+Output_Mark_T Output_Mark() {
+    if (GatheredLength == 0) return {HandedOver, LastLineOpen};
+    return {HandedOver + GatheredLength, Gathered[GatheredLength - 1] != '\n'};
+}
 
 void Flush_Console() {
     Check_Attached();

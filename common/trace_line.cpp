@@ -6,6 +6,8 @@
 
 namespace common {
 
+bool trace_detail::On = false;
+
 namespace {
 
 std::streambuf *To = nullptr;
@@ -16,9 +18,8 @@ std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace lin
 void Start_Trace(std::streambuf *Stream) {
     To = Stream;
     WrittenBefore = 0;
+    trace_detail::On = true;
 }
-
-bool Q_Trace_On() { return To != nullptr; }
 
 void Write_Trace(int Depth, const std::string &Text) {
     assert(Q_Trace_On() && "a trace line while the trace is off");
@@ -27,7 +28,7 @@ void Write_Trace(int Depth, const std::string &Text) {
     std::string Line;
     if (Mark.Line_Open && Mark.Written != WrittenBefore) Line += '\n';
     Line += "| ";
-    Line.append(static_cast<std::size_t>(2 * Depth), ' ');
+    Line.append(2 * static_cast<std::size_t>(Depth), ' ');
     Line += Text;
     Line += '\n';
     To->sputn(Line.data(), static_cast<std::streamsize>(Line.size()));

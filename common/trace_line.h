@@ -13,11 +13,15 @@
 
 namespace common {
 
-// Turns the trace on, onto To, which must outlive the run.
-void Start_Trace(std::streambuf *To);
+// Turns the trace on, onto Stream, which must outlive the run.
+void Start_Trace(std::streambuf *Stream);
+
+namespace trace_detail {
+extern bool On;  // read inline, so that a trace that is off costs one test
+}
 
 // True while the trace is on.
-bool Q_Trace_On();
+inline bool Q_Trace_On() { return trace_detail::On; }
 
 // Writes one trace line with Text at Depth. The trace must be on.
 void Write_Trace(int Depth, const std::string &Text);

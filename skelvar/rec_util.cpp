@@ -5,83 +5,51 @@
 
 namespace skelvar {
 
+using common::Q_Trace_On;
 using common::Write_Text;
 
+// The utilities are compiled twice from rec_util_r.inc: once with the trace's guard in
+// each level, once with a guard that compiles to nothing. A run without the trace
+// takes the second and pays for no test at any level; the choice is made once, at
+// the outermost call.
+namespace untraced {
+using Trace_Call = No_Trace_Call;
+#include "rec_util_r.inc"  // NOLINT(readability-duplicate-include): once for each namespace
+}  // namespace untraced
+
+namespace traced {
+#include "rec_util_r.inc"  // NOLINT(readability-duplicate-include): once for each namespace
+}  // namespace traced
+
 void Print_Stack_R(Stack_T Stack) {
-    const Trace_Call Call("Print_Stack_R", Stack);
-    if (Q_EmptyStack(Stack) == 1) return;
-    const Element_T NextEl = Top(Stack);
-    Write_Rec(NextEl);
-    Write_Text(" ");
-    Pop(Stack);
-    Print_Stack_R(Stack);
-    Push(NextEl, Stack);
+    if (Q_Trace_On()) return traced::Print_Stack_R(Stack);
+    untraced::Print_Stack_R(Stack);
 }
 
 std::int16_t Get_Size_R(Stack_T Stack) {
-    const Trace_Call Call("Get_Size_R", Stack);
-    if (Q_EmptyStack(Stack) == 1) return 0;
-    const Element_T NextEl = Top(Stack);
-    Pop(Stack);
-    const std::int16_t SizeOfRest = Get_Size_R(Stack);
-    Push(NextEl, Stack);
-    return static_cast<std::int16_t>(SizeOfRest + 1);
+    return Q_Trace_On() ? traced::Get_Size_R(Stack) : untraced::Get_Size_R(Stack);
 }
 
 Stack_T Copy_Stack_R(Stack_T Stack) {
-    const Trace_Call Call("Copy_Stack_R", Stack);
-    if (Q_EmptyStack(Stack) == 1) return Create_Stack();
-    const Element_T NextEl = Top(Stack);
-    Pop(Stack);
-    const Stack_T Result = Copy_Stack_R(Stack);
-    Push(NextEl, Result);
-    Push(NextEl, Stack);
-    return Result;
+    return Q_Trace_On() ? traced::Copy_Stack_R(Stack) : untraced::Copy_Stack_R(Stack);
 }
 
 void Make_Empty_R(Stack_T Stack) {
-    const Trace_Call Call("Make_Empty_R", Stack);
-    if (Q_EmptyStack(Stack) == 1) return;
-    Pop(Stack);
-    Make_Empty_R(Stack);
+    if (Q_Trace_On()) return traced::Make_Empty_R(Stack);
+    untraced::Make_Empty_R(Stack);
 }
 
 std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
-    const Trace_Call Call("Q_Member_R", Element, Stack, Trace_Call::Element_Sought);
-    if (Q_EmptyStack(Stack) == 1) return 0;
-    const Element_T TopEl = Top(Stack);
-    if (TopEl == Element) return 1;
-    Pop(Stack);
-    const std::int16_t Found = Q_Member_R(Element, Stack);
-    Push(TopEl, Stack);
-    return Found;
+    return Q_Trace_On() ? traced::Q_Member_R(Element, Stack) : untraced::Q_Member_R(Element, Stack);
 }
 
 void Delete_R(Element_T El, Stack_T Stack) {
-    const Trace_Call Call("Delete_R", El, Stack, Trace_Call::Element_Sought);
-    if (Q_EmptyStack(Stack) == 1) return;
-    const Element_T TopEl = Top(Stack);
-    Pop(Stack);
-    if (TopEl == El) return;
-    Delete_R(El, Stack);
-    Push(TopEl, Stack);
+    if (Q_Trace_On()) return traced::Delete_R(El, Stack);
+    untraced::Delete_R(El, Stack);
 }
 
 Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {
-    const Trace_Call Call("Complement_R", Stack1, Stack2);
-    if (Q_EmptyStack(Stack1) == 1) return Create_Stack();
-    const Element_T TopEl = Top(Stack1);
-    Pop(Stack1);
-    Stack_T Result = nullptr;
-    if (Q_Member_R(TopEl, Stack2) == 1) {
-        Delete_R(TopEl, Stack2);
-        Result = Complement_R(Stack1, Stack2);
-    } else {
-        Result = Complement_R(Stack1, Stack2);
-        Push(TopEl, Result);
-    }
-    Push(TopEl, Stack1);
-    return Result;
+    return Q_Trace_On() ? traced::Complement_R(Stack1, Stack2) : untraced::Complement_R(Stack1, Stack2);
 }
 
 }  // namespace skelvar

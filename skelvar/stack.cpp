@@ -21,6 +21,8 @@ Stack_Observer_T Observer = nullptr;
 Stack_T Create_Stack() { return Create_Sequence(); }
 
 void Push(Element_T NewElement, Stack_T Stack) {
+    if (Observer != nullptr) [[unlikely]]
+        Observer(Pushing, NewElement, Stack);
     if (Q_Empty(Stack) == 1) {
         Append_After_Current(NewElement, Stack);
     } else {
@@ -28,7 +30,6 @@ void Push(Element_T NewElement, Stack_T Stack) {
         Go_To_Head(Stack);
     }
     PushCount = static_cast<std::int16_t>(PushCount + 1);
-    if (Observer != nullptr) Observer(Pushed, NewElement, Stack);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
@@ -37,10 +38,10 @@ std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
 void Pop(Stack_T Stack) {
     assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
-    const Element_T Removed = Observer != nullptr ? Get_Current(Stack) : Element_T{0};
+    if (Observer != nullptr) [[unlikely]]
+        Observer(Popping, Top(Stack), Stack);
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
-    if (Observer != nullptr) Observer(Popped, Removed, Stack);
 }
 
 Element_T Top(Stack_T Stack) {

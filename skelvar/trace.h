@@ -10,34 +10,42 @@
 #include <cstddef>
 
 #include "stack.h"
+#include "trace_line.h"
 
 namespace skelvar {
 
 // Turns the trace of skelvar on; the trace of the console must be on already.
 void Start_Skelvar_Trace();
 
-// Marks one call of a recursive utility, for as long as it lives. Nothing happens
-// while the trace is off.
+// Marks one call of a recursive utility, for as long as it lives: its line, and a
+// level deeper for what it does. For the utilities' traced copy, run only while the
+// trace is on.
+// What a call looks for, when it stops at the topmost occurrence of its element.
+enum Seeking_T { Seeks_Nothing, Seeks_Element };
+
 class Trace_Call {
 public:
-    // What the call looks for, when it stops at the topmost occurrence of its element.
-    enum Seeking_T { Nothing, Element_Sought };
-
-    Trace_Call(const char *Name, Stack_T Stack) : Trace_Call(Name, nullptr, Stack, nullptr, Nothing) {}
-    Trace_Call(const char *Name, Element_T Element, Stack_T Stack, Seeking_T Seeking = Nothing)
-        : Trace_Call(Name, &Element, Stack, nullptr, Seeking) {}
-    Trace_Call(const char *Name, Stack_T Stack1, Stack_T Stack2)
-        : Trace_Call(Name, nullptr, Stack1, Stack2, Nothing) {}
-    ~Trace_Call() {
-        if (Entered) Leave();
+    Trace_Call(const char *Name, Stack_T Stack) { Enter(Name, Stack, nullptr); }
+    Trace_Call(const char *Name, Element_T Element, Stack_T Stack, Seeking_T Seeking = Seeks_Nothing) {
+        Enter(Name, Element, Stack, Seeking);
     }
+    Trace_Call(const char *Name, Stack_T Stack1, Stack_T Stack2) { Enter(Name, Stack1, Stack2); }
+    ~Trace_Call() { Leave(); }
     Trace_Call(const Trace_Call &) = delete;
     Trace_Call &operator=(const Trace_Call &) = delete;
 
 private:
-    Trace_Call(const char *Name, const Element_T *Element, Stack_T Stack1, Stack_T Stack2, Seeking_T Seeking);
+    static void Enter(const char *Name, Stack_T Stack1, Stack_T Stack2);
+    static void Enter(const char *Name, Element_T Element, Stack_T Stack, Seeking_T Seeking);
     static void Leave();
-    bool Entered = false;
+};
+
+// The same marks where the trace is off: they compile to nothing.
+struct [[maybe_unused]] No_Trace_Call {
+    constexpr No_Trace_Call(const char * /*Name*/, Stack_T /*Stack*/) {}
+    constexpr No_Trace_Call(const char * /*Name*/, Element_T /*Element*/, Stack_T /*Stack*/,
+                            Seeking_T /*Seeking*/ = Seeks_Nothing) {}
+    constexpr No_Trace_Call(const char * /*Name*/, Stack_T /*Stack1*/, Stack_T /*Stack2*/) {}
 };
 
 // Ends a request of the letter Letter: its pushes and pops, and each stack of the

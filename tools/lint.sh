@@ -18,7 +18,7 @@ list() {
     for pattern in "$@"; do find . -path ./build -prune -o -path "./$pattern" -type f -print | sed 's|^\./||'; done
   fi
 }
-mapfile -t sources < <(list '*.cpp' '*.h')
+mapfile -t sources < <(list '*.cpp' '*.h' '*.inc')
 mapfile -t units < <(list 'common/*.cpp' 'skelvar/*.cpp' 'brannoch/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
                      | grep -v -e '_windows\.cpp$' -e '^tests/fuzz/')
 
