@@ -8,7 +8,7 @@
 #   package   the Debian package and its check   (dpkg-dev, file, lintian)
 #   lint      tools/lint.sh                      (clang-format, clang-tidy, cppcheck, mandoc)
 #   sanitize  the sanitizer and fuzzing builds   (clang and its runtimes, llvm-cov)
-#   bench     the micro-benchmarks               (Google Benchmark)
+#   bench     the benchmarks                     (Google Benchmark, strace, GNU time)
 #   windows   the Windows cross build            (MinGW-w64, wine)
 #   i386      the 32-bit Linux cross build
 #   s390x     the big-endian Linux cross build   (with qemu-user)
@@ -21,7 +21,7 @@ declare -A groups=(
   [package]="dpkg-dev file lintian"
   [lint]="clang-format clang-tidy cppcheck mandoc"
   [sanitize]="clang libclang-rt-14-dev llvm"
-  [bench]="libbenchmark-dev"
+  [bench]="libbenchmark-dev strace time"
   [windows]="g++-mingw-w64-x86-64-posix wine64 googletest"
   [i386]="g++-i686-linux-gnu googletest"
   [s390x]="g++-s390x-linux-gnu qemu-user googletest"
