@@ -19,6 +19,16 @@ copy() {
     >"$scratch/tree/build/default/compile_commands.json"
 }
 
+# plant FILE SCRIPT: edits FILE of the copy with sed's SCRIPT, which must change it;
+# a plant that changes nothing would test nothing.
+plant() {
+  sed -i "$2" "$scratch/tree/$1"
+  if cmp -s "$scratch/tree/$1" "$root/$1"; then
+    echo "NOT PLANTED: nothing in $1 matched"
+    exit 1
+  fi
+}
+
 # expect NAME PATTERN: lint.sh fails on the copy, and its output matches PATTERN.
 expect_failure() {
   local status=0
@@ -33,12 +43,11 @@ expect_failure() {
 }
 
 copy
-sed -i 's/^    State = State/  State = State/' "$scratch/tree/skelvar/generator.cpp"
+plant skelvar/generator.cpp 's/^    State = State/  State = State/'
 expect_failure "clang-format on a line indented by two" 'findings of clang-format$'
 
 copy
-sed -i '0,/if (Q_EmptyStack(Stack) == 1) return;/s//if (Q_EmptyStack(Stack)) return;/' \
-  "$scratch/tree/skelvar/rec_util.cpp"
+plant skelvar/skelvar.cpp '0,/if (Q_EmptyStack(Stacks\[\*StackNum\]) == 1)/s//if (Q_EmptyStack(Stacks[*StackNum]))/'
 expect_failure "clang-tidy on an implicit conversion to bool" 'findings of clang-tidy$'
 
 copy
@@ -47,7 +56,7 @@ printf '\nint Out_Of_Bounds() {\n    int Values[2] = {0, 0};\n    return Values[
 expect_failure "cppcheck on an index past the end of an array" 'findings of .*cppcheck'
 
 copy
-sed -i '0,/^\.Pp$/s//\n/' "$scratch/tree/man/skelvar.1.in"
+plant man/skelvar.1.in '0,/^\.Pp$/s//\n/'
 expect_failure "mandoc on a blank line in a page" 'findings of mandoc$'
 
 copy
