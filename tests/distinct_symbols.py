@@ -12,6 +12,8 @@ def function_name(symbol):
     """The qualified name of a demangled function: what stands before its parameter
     list (the last bracketed part), after its return type."""
     end = symbol.rstrip().removesuffix(" const")
+    if not end.endswith(")"):
+        return end  # a name without its parameters, as C names are shown
     depth = 0
     for i in range(len(end) - 1, -1, -1):
         depth += {")": 1, "(": -1}.get(end[i], 0)
@@ -35,10 +37,11 @@ def functions(nm, library):
         parts = line.split(maxsplit=2)
         if len(parts) == 3 and parts[1] in ("T", "W"):
             names.add(parts[2])
-    # The standard library's templates and inline functions are emitted wherever
-    # they are used; only the project's own functions count.
+    # The standard library's templates and inline functions, and the compiler's
+    # helpers (reserved names, with two underscores), are emitted wherever they are
+    # used; only the project's own functions count.
     return {name for name in names
-            if not function_name(name).startswith(("std::", "__gnu_cxx::", "operator new", "operator delete"))}
+            if not function_name(name).startswith(("std::", "__", "operator new", "operator delete"))}
 
 
 def main(nm, first, second):
