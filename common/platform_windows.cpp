@@ -24,6 +24,7 @@ constexpr std::size_t Largest_Block = 1u << 30;
 void Prepare_Standard_Streams() {
     (void)::_setmode(_fileno(stdin), _O_BINARY);
     (void)::_setmode(_fileno(stdout), _O_BINARY);
+    (void)::_setmode(_fileno(stderr), _O_BINARY);  // the trace and messages too
 }
 
 std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
