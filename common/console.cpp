@@ -218,11 +218,15 @@ void Flush_Console() {
 
 void Write_Text(const char *Text) { Put(Text, std::strlen(Text)); }
 
+// The digits go straight into the gathered output, which is made to have room.
 void Write_Number(std::int16_t Number) {
-    char Digits[8];
-    const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits, Number);
+    Check_Attached();
+    constexpr std::size_t Longest = 6;  // "-32768"
+    if (sizeof Gathered - GatheredLength < Longest) Hand_Over();
+    char *const First = Gathered + GatheredLength;
+    const auto [Last, Error] = std::to_chars(First, Gathered + sizeof Gathered, Number);
     assert(Error == std::errc());
-    Put(Digits, static_cast<std::size_t>(Last - Digits));
+    GatheredLength += static_cast<std::size_t>(Last - First);
 }
 
 bool Read_Char(char &Request) {
