@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "trace.h"
+#include "trace_line.h"
 
 namespace skelvar {
 
@@ -22,8 +23,10 @@ namespace traced {
 }  // namespace traced
 
 void Print_Stack_R(Stack_T Stack) {
-    if (Q_Trace_On()) return traced::Print_Stack_R(Stack);
-    untraced::Print_Stack_R(Stack);
+    if (Q_Trace_On())
+        traced::Print_Stack_R(Stack);
+    else
+        untraced::Print_Stack_R(Stack);
 }
 
 std::int16_t Get_Size_R(Stack_T Stack) {
@@ -35,8 +38,10 @@ Stack_T Copy_Stack_R(Stack_T Stack) {
 }
 
 void Make_Empty_R(Stack_T Stack) {
-    if (Q_Trace_On()) return traced::Make_Empty_R(Stack);
-    untraced::Make_Empty_R(Stack);
+    if (Q_Trace_On())
+        traced::Make_Empty_R(Stack);
+    else
+        untraced::Make_Empty_R(Stack);
 }
 
 std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
@@ -44,8 +49,10 @@ std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
 }
 
 void Delete_R(Element_T El, Stack_T Stack) {
-    if (Q_Trace_On()) return traced::Delete_R(El, Stack);
-    untraced::Delete_R(El, Stack);
+    if (Q_Trace_On())
+        traced::Delete_R(El, Stack);
+    else
+        untraced::Delete_R(El, Stack);
 }
 
 Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {

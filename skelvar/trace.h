@@ -10,19 +10,18 @@
 #include <cstddef>
 
 #include "stack.h"
-#include "trace_line.h"
 
 namespace skelvar {
 
 // Turns the trace of skelvar on; the trace of the console must be on already.
 void Start_Skelvar_Trace();
 
-// Marks one call of a recursive utility, for as long as it lives: its line, and a
-// level deeper for what it does. For the utilities' traced copy, run only while the
-// trace is on.
 // What a call looks for, when it stops at the topmost occurrence of its element.
 enum Seeking_T { Seeks_Nothing, Seeks_Element };
 
+// Marks one call of a recursive utility, for as long as it lives: its line, and a
+// level deeper for what it does. For the utilities' traced copy, which runs only
+// while the trace is on.
 class Trace_Call {
 public:
     Trace_Call(const char *Name, Stack_T Stack) { Enter(Name, Stack, nullptr); }
