@@ -56,7 +56,7 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
             Help = true;
         else if (Is(Argument, "-V", "--version"))
             Version = true;
-        else if (std::strcmp(Argument, "--trace") == 0)
+        else if (std::strcmp(Argument, "--trace") == 0 && Program.Trace != nullptr)
             Trace = true;
         else
             return Refuse(Program, Argument);

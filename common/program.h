@@ -13,7 +13,7 @@ struct Program_T {
     const char *Name;   // as the user types it
     const char *Usage;  // the text of --help, after the line that names the program
     void (*Run)();      // one whole dialogue on the attached console
-    void (*Trace)();    // turns on the program's own trace, after the console's
+    void (*Trace)();    // turns on the program's own trace, after the console's; null: no --trace
 };
 
 // Runs Program as its command line Argv (of Argc words) asks; answers the exit status.

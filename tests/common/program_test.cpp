@@ -108,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown", {"--frobnicate"}, 2, "", "echo: unknown option '--frobnicate'\nTry 'echo --help'.\n"},
         Command_Line_Case{
             "word", {"input.txt"}, 2, "", "echo: unknown option 'input.txt'\nTry 'echo --help'.\n"},
+        Command_Line_Case{"trace_where_there_is_none",
+                          {"--trace"},
+                          2,
+                          "",
+                          "echo: unknown option '--trace'\nTry 'echo --help'.\n"},
         Command_Line_Case{
             "help_then_unknown", {"--help", "-q"}, 2, "", "echo: unknown option '-q'\nTry 'echo --help'.\n"}),
     [](const ::testing::TestParamInfo<Command_Line_Case> &Info) { return std::string(Info.param.Name); });
