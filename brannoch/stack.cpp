@@ -6,7 +6,8 @@ namespace brannoch {
 
 namespace {
 
-using Node_Ptr_T = struct Node_Tag *;
+struct Node_Tag;
+using Node_Ptr_T = Node_Tag *;
 
 struct Node_Tag {
     Node_Ptr_T Next_Ptr;  // the node below; null in the bottom node
