@@ -9,7 +9,8 @@
 namespace common {
 
 // Readies the standard streams: binary mode where the system has another, and a
-// reader of standard output that has gone shows as a failed write, not a signal.
+// reader of standard output that has gone or a file-size limit that is met shows as a
+// failed write, not a signal.
 void Prepare_Standard_Streams();
 
 // Reads at most Size bytes of standard input into Block, waiting until some have

@@ -27,7 +27,12 @@ bool Would_Block(int Error) { return Error == EAGAIN || Error == EWOULDBLOCK; }
 
 }  // namespace
 
-void Prepare_Standard_Streams() { std::signal(SIGPIPE, SIG_IGN); }
+// A reader gone (SIGPIPE) and a file-size limit met (SIGXFSZ) then fail the write, as
+// a full disk does, instead of killing the program without a word.
+void Prepare_Standard_Streams() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::ptrdiff_t Read_Input(char *Block, std::size_t Size) {
     for (;;) {

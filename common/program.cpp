@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -16,16 +17,23 @@ bool Is(const char *Argument, const char *Short, const char *Long) {
     return std::strcmp(Argument, Short) == 0 || std::strcmp(Argument, Long) == 0;
 }
 
-// The dialogue itself. An exhausted free store ends it where it stands: what was
-// written so far still reaches the user, and nothing new is started.
+// An exhausted free store ends the dialogue where it stands: what was written so far
+// still reaches the user, and nothing new is started. As the new-handler it runs
+// before any exception is built, so it needs no memory, even at the first allocation.
+[[noreturn]] void Stop_Out_Of_Memory() {
+    Flush_Console();
+    std::fputs("out of memory: stopping\n", stderr);
+    std::_Exit(1);  // the stacks' frames are not unwound: their memory goes with the process
+}
+
+// The dialogue itself.
 int Run_Dialogue(const Program_T &Program) {
     Attach_Standard_Console();
+    std::set_new_handler(Stop_Out_Of_Memory);
     try {
         Program.Run();
-    } catch (const std::bad_alloc &) {
-        Flush_Console();
-        std::fputs("out of memory: stopping\n", stderr);
-        return 1;
+    } catch (const std::bad_alloc &) {  // a size no allocation could meet, say
+        Stop_Out_Of_Memory();
     }
     Flush_Console();
     if (Input_Failure() == nullptr) return 0;

@@ -8,6 +8,7 @@ skips the resident-memory limits (for sanitizer builds, whose shadow memory coun
 """
 import os
 import random
+import resource
 import subprocess
 import sys
 import tempfile
@@ -152,6 +153,26 @@ def check_unreadable_input(name, program):
     return "a directory and a closed input: farewell, the reason on standard error, status 1"
 
 
+def check_file_size_limit(name, program):
+    """A file-size limit is met like a full disk: the output up to it kept, a message, status 1."""
+    session = b"m\n" * 2000
+    normal, _ = expect_normal_end(program, session, "the session without a limit")
+    limit = 100 * 1024
+    with tempfile.TemporaryDirectory() as tmp:
+        out_path = os.path.join(tmp, "out")
+        with open(out_path, "wb") as out:
+            done = subprocess.run([program], input=session, stdout=out, stderr=subprocess.PIPE, timeout=30,
+                                  preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+        with open(out_path, "rb") as f:
+            written = f.read()
+    wanted_err = b"cannot write to standard output: stopping\n"
+    if done.returncode != 1 or done.stderr != wanted_err:
+        raise Failure(f"file-size limit: status {done.returncode}, stderr {done.stderr!r}")
+    if written != normal[:limit]:
+        raise Failure(f"file-size limit: {len(written)} bytes kept of {limit}, or not the dialogue's")
+    return f"file-size limit of {limit} bytes: {len(written)} bytes of the dialogue kept, the message, status 1"
+
+
 def check_reader_gone(name, program):
     script = f'set -o pipefail; yes m | "{program}" | head -c 100 >/dev/null; echo "${{PIPESTATUS[1]}}"'
     done = subprocess.run(["bash", "-c", script], capture_output=True, timeout=30)
@@ -165,7 +186,7 @@ def main(argv):
     name, program = argv[1], argv[2]
     bound = "--no-memory-bound" not in argv
     checks = [check_random_bytes, check_odd_bytes, check_end_at_every_read, check_many_letters,
-              check_output_full, check_reader_gone, check_unreadable_input]
+              check_output_full, check_file_size_limit, check_reader_gone, check_unreadable_input]
     failed = 0
     for check in checks:
         try:

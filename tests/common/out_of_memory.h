@@ -1,7 +1,9 @@
 // Runs a whole program with its first allocation failing, then its second, and so
-// on, until a run makes all its allocations. Each failing run must stop with status
-// 1 and "out of memory: stopping", having written exactly the output that came
-// before the failure.
+// on, until a run makes all its allocations; once with that allocation alone failing,
+// once with the free store exhausted from there on (the first allocation of the run
+// then fails before any request, with no memory left even for an exception). Each
+// failing run must stop with status 1 and "out of memory: stopping", having written
+// exactly the output that came before the failure.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,12 +41,13 @@ inline std::string Read_File(const std::string &Path) {
 // each allocation is noted in Notes. _exit skips the leak check at exit: the frames
 // that held the stacks were unwound, and their memory goes with the process.
 [[noreturn]] inline void Run_On_Files(const common::Program_T &Program, const std::string &Input,
-                                      const std::string &Output, long FailAt, const std::string &Notes = "") {
+                                      const std::string &Output, long FailAt, fail_alloc::Failure_T How,
+                                      const std::string &Notes = "") {
     if (std::freopen(Input.c_str(), "rb", stdin) == nullptr) ::_exit(90);
     if (std::freopen(Output.c_str(), "wb", stdout) == nullptr) ::_exit(91);
     const char *const Argv[] = {Program.Name, nullptr};
     Written_Before.reserve(100000);  // so that noting allocates nothing
-    fail_alloc::Arm(FailAt, FailAt == 0 ? Note_Output : nullptr);
+    fail_alloc::Arm(FailAt, FailAt == 0 ? Note_Output : nullptr, How);
     const int Status = common::Run_Program(Program, 1, Argv);
     fail_alloc::Disarm();
     if (!Notes.empty()) {
@@ -65,7 +68,7 @@ inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
     const std::string Notes = Base + ".notes";
     std::ofstream(Input, std::ios::binary) << Session;
 
-    EXPECT_EXIT(Run_On_Files(Program, Input, Output, 0, Notes), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(Run_On_Files(Program, Input, Output, 0, fail_alloc::Once, Notes), ::testing::ExitedWithCode(0), "^$");
     const std::string Normal = Read_File(Output);
     std::vector<std::size_t> Before;
     std::istringstream Noted(Read_File(Notes));
@@ -74,13 +77,16 @@ inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
     EXPECT_GT(Points, 0);
     EXPECT_TRUE(Normal.ends_with("That is it !\n"));
 
-    for (long FailAt = 1; FailAt <= Points; ++FailAt) {
-        const std::size_t Written = Before[static_cast<std::size_t>(FailAt - 1)];
-        EXPECT_EXIT(Run_On_Files(Program, Input, Output, FailAt), ::testing::ExitedWithCode(1),
-                    "^out of memory: stopping\n$")
-            << "allocation " << FailAt << " of " << Points;
-        EXPECT_EQ(Read_File(Output), Normal.substr(0, Written))
-            << "allocation " << FailAt << " of " << Points;
+    for (const auto How : {fail_alloc::Once, fail_alloc::Exhausted}) {
+        const char *const Kind = How == fail_alloc::Once ? "alone" : "and every later one";
+        for (long FailAt = 1; FailAt <= Points; ++FailAt) {
+            const std::size_t Written = Before[static_cast<std::size_t>(FailAt - 1)];
+            EXPECT_EXIT(Run_On_Files(Program, Input, Output, FailAt, How), ::testing::ExitedWithCode(1),
+                        "^out of memory: stopping\n$")
+                << "allocation " << FailAt << " of " << Points << " failing " << Kind;
+            EXPECT_EQ(Read_File(Output), Normal.substr(0, Written))
+                << "allocation " << FailAt << " of " << Points << " failing " << Kind;
+        }
     }
     for (const std::string &File : {Input, Output, Notes}) std::remove(File.c_str());
     ::testing::Test::RecordProperty("failure_points", static_cast<int>(Points));
