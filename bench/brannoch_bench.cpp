@@ -2,7 +2,7 @@
 #include "brannoch.h"
 #include "floor.h"
 #include "stack.h"
-#include "trace_line.h"
+#include "trace_event.h"
 
 using namespace brannoch;
 

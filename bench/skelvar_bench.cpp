@@ -11,7 +11,7 @@
 #include "skelvar.h"
 #include "stack.h"
 #include "statistics.h"
-#include "trace_line.h"
+#include "trace_event.h"
 
 using namespace common;
 using namespace skelvar;

@@ -105,12 +105,16 @@ const Request_T<Stack_T> Requests[] = {
     {'e', Test_Empty}, {'a', Add_To_Stack}, {'r', Remove_Top}, {'p', Print_Top}, {'s', Show_All}, {'m', Menu},
 };
 
+// The trace's account of a request, when the trace is on.
+void After_Request(char Letter, Stack_T /*Stack*/) { Trace_Request(Letter); }
+
 }  // namespace
 
 void Run_Brannoch() {
     Stack_T Stack = nullptr;
     Initialise(&Stack);
-    Loop(Stack, Requests);
+    Trace_Stack(Stack);
+    Loop(Stack, Requests, After_Request);
     Finalise(Stack);
 }
 

@@ -16,6 +16,7 @@ const common::Program_T Brannoch{
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "      --trace    write every push, pop and stored record to standard error\n"
+    "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
     "\n"
     "See the manual page brannoch(1).\n",
     brannoch::Run_Brannoch, brannoch::Trace_Brannoch};

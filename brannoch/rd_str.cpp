@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "hook.h"
 
 namespace brannoch {
 
@@ -13,12 +14,6 @@ using common::Word_Read;
 using common::Word_Too_Long;
 using common::Write_Number;
 using common::Write_Text;
-
-namespace {
-
-String_Observer_T Observer = nullptr;
-
-}  // namespace
 
 Name_T Read_String() {
     char Buffer[Longest_Name + 1];
@@ -39,10 +34,9 @@ Name_T Read_String() {
 
 // The array is released, not written: clang-tidy would have it const.
 void Free_String(Name_T Name) {  // NOLINT(readability-non-const-parameter)
-    if (Observer != nullptr && Name != nullptr) Observer(Name);
+    if (Name == nullptr) return;
     delete[] Name;
+    hook::Report_Name_Freed(Name);
 }
-
-void Observe_Strings(String_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace brannoch

@@ -20,9 +20,4 @@ Name_T Read_String();
 // Releases a name that Read_String made; null is allowed. No copy of Name is used again.
 void Free_String(Name_T Name);
 
-// Observe is called with each name just before Free_String releases it; null, the
-// start, calls nothing.
-using String_Observer_T = void (*)(Name_T Name);
-void Observe_Strings(String_Observer_T Observe);
-
 }  // namespace brannoch

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "hook.h"
+
 namespace brannoch {
 
 namespace {
@@ -27,16 +29,18 @@ StackRec_Ptr_T Record_Of(Stack_T Stack) {
     return static_cast<StackRec_Ptr_T>(Stack);
 }
 
-Stack_Observer_T Observer = nullptr;
-
 }  // namespace
 
-Stack_T Create_Stack() { return new StackRec_T{nullptr, nullptr, nullptr}; }
+Stack_T Create_Stack() {
+    const Stack_T Stack = new StackRec_T{nullptr, nullptr, nullptr};
+    hook::Report_Created(Stack);
+    return Stack;
+}
 
 void Push(Element_T NewElement, Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     Rec->Head = new Node_Tag{Rec->Head, NewElement};
-    if (Observer != nullptr) Observer(Pushed, NewElement);
+    hook::Report_Push(NewElement, Stack);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) {
@@ -53,7 +57,7 @@ void Pop(Stack_T Stack) {
     Rec->Head = Old->Next_Ptr;
     const Element_T Removed = Old->Element;
     delete Old;
-    if (Observer != nullptr) Observer(Popped, Removed);
+    hook::Report_Pop(Removed, Stack);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -66,8 +70,13 @@ void Free_Stack(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     assert(Rec->Head == nullptr && "Free_Stack of a stack that is not empty");
     delete Rec;
+    hook::Report_Freed(Stack);
 }
 
-void Observe_Stacks(Stack_Observer_T Observe) { Observer = Observe; }
+std::vector<Element_T> hook::Entries(Stack_T Stack) {
+    std::vector<Element_T> Found;
+    for (Node_Ptr_T Node = Record_Of(Stack)->Head; Node != nullptr; Node = Node->Next_Ptr) Found.push_back(Node->Element);
+    return Found;
+}
 
 }  // namespace brannoch

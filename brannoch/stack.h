@@ -34,12 +34,4 @@ Element_T Top(Stack_T Stack);
 // Releases the stack, which must be empty. The handle is not used again.
 void Free_Stack(Stack_T Stack);
 
-// What a stack reports to its observer.
-enum Stack_Event_T { Pushed, Popped };
-
-// Observe is called after every push and pop, with the element pushed or popped;
-// null, the start, calls nothing.
-using Stack_Observer_T = void (*)(Stack_Event_T Event, Element_T Element);
-void Observe_Stacks(Stack_Observer_T Observe);
-
 }  // namespace brannoch

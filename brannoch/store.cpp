@@ -2,17 +2,13 @@
 
 #include <cassert>
 
+#include "hook.h"
+
 namespace brannoch {
-
-namespace {
-
-Store_Observer_T Observer = nullptr;
-
-}  // namespace
 
 KAPRec_T Make_KAPRec(StudentRec_T Rec) {
     const KAPRec_T KAPRec{Get_Key(Rec), new StudentRec_T{Rec}};
-    if (Observer != nullptr) Observer(Stored, KAPRec);
+    hook::Report_Stored(KAPRec);
     return KAPRec;
 }
 
@@ -24,10 +20,8 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
 }
 
 void Free_RecMemory(KAPRec_T KAPRec) {
-    if (Observer != nullptr) Observer(Released, KAPRec);
     delete KAPRec.Address;
+    hook::Report_Released(KAPRec);
 }
-
-void Observe_Store(Store_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace brannoch

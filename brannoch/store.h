@@ -32,12 +32,4 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec);
 // still answers.
 void Free_RecMemory(KAPRec_T KAPRec);
 
-// What the store reports to its observer.
-enum Store_Event_T { Stored, Released };
-
-// Observe is called after a record is stored and before it is released; null, the
-// start, calls nothing.
-using Store_Observer_T = void (*)(Store_Event_T Event, KAPRec_T KAPRec);
-void Observe_Store(Store_Observer_T Observe);
-
 }  // namespace brannoch

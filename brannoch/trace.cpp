@@ -2,58 +2,105 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
-#include "rd_str.h"
-#include "stack.h"
-#include "store.h"
-#include "trace_line.h"
+#include "hook.h"
+#include "trace_event.h"
 
 namespace brannoch {
 
-using common::Write_Trace;
+using common::Trace_Event_T;
+using common::Trace_Item_T;
+using common::Trace_Stack_T;
 
 namespace {
 
-int Made = 0;                                // stored records made so far
+Stack_T Watched = nullptr;   // the program's stack
+int Made = 0;                // stored records made so far
 std::map<const StudentRec_T *, int> Labels;  // the number of each stored record alive
-std::map<const char *, int> Named;           // the stored record each name array belongs to
+std::map<const char *, std::pair<int, std::string>> Named;  // each stored name: its record, its text
+int RequestPushes = 0;       // since the last request
+int RequestPops = 0;
 
-std::string Label(const StudentRec_T *Stored) {
+int Label(const StudentRec_T *Stored) {
     const auto Found = Labels.find(Stored);
-    return Found == Labels.end() ? "#?" : "#" + std::to_string(Found->second);
+    return Found == Labels.end() ? 0 : Found->second;
 }
 
-void Note_Stack(Stack_Event_T Event, KAPRec_T KAPRec) {
-    Write_Trace(0, (Event == Pushed ? "Push key " : "Pop key ") + std::to_string(KAPRec.Key) + " (" +
-                       Label(KAPRec.Address) + ")");
+Trace_Item_T Item(KAPRec_T KAPRec) { return {KAPRec.Key, Label(KAPRec.Address)}; }
+
+std::string Name_Of(Stack_T Stack) { return Stack == Watched ? "stack" : "temporary"; }
+
+Trace_Stack_T View(Stack_T Stack) {
+    Trace_Stack_T Shown{Name_Of(Stack), {}};
+    for (const KAPRec_T &Entry : hook::Entries(Stack)) Shown.Items.push_back(Item(Entry));
+    return Shown;
 }
 
-void Note_Store(Store_Event_T Event, KAPRec_T KAPRec) {
-    if (Event == Stored) {
-        Labels[KAPRec.Address] = ++Made;
-        Named[KAPRec.Address->Name] = Made;
-        Write_Trace(0, "Make_KAPRec " + Label(KAPRec.Address) + ": number " + std::to_string(KAPRec.Key) +
-                           ", name " + KAPRec.Address->Name);
-    } else {
-        Write_Trace(0, "Free_RecMemory " + Label(KAPRec.Address));
-        Labels.erase(KAPRec.Address);
+const char *Mode_Text(StudyMode_T Mode) {
+    switch (Mode) {
+        case FullTimeMod: return "Full Time Modular";
+        case PartTimeMod: return "Part Time Modular";
+        case FullTimeNonMod: return "Full Time Non-Modular";
+        case PartTimeNonMod: return "Part Time Non-Modular";
     }
+    return "";
 }
 
-void Note_Name(Name_T Name) {
-    const auto Owner = Named.find(Name);
-    const std::string Whose =
-        Owner == Named.end() ? "never stored" : "the name of #" + std::to_string(Owner->second);
-    Write_Trace(0, std::string("Free_String ") + Name + " (" + Whose + ")");
-    if (Owner != Named.end()) Named.erase(Owner);
+// The program's own stack is made before it is known; only the temporaries are told.
+void Created(Stack_T Stack) {
+    if (Watched != nullptr) common::Trace({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
+
+void Freed(Stack_T Stack) { common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}}); }
+
+void Pushed(Element_T Element, Stack_T Stack) {
+    ++RequestPushes;
+    common::Trace({.Kind = common::Push_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
+}
+
+void Popped(Element_T Element, Stack_T Stack) {
+    ++RequestPops;
+    common::Trace({.Kind = common::Pop_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
+}
+
+void Stored(KAPRec_T KAPRec) {
+    Labels[KAPRec.Address] = ++Made;
+    Named[KAPRec.Address->Name] = {Made, KAPRec.Address->Name};
+    common::Trace({.Kind = common::Make_Event, .Has_Item = true, .Item = Item(KAPRec),
+                   .Name = KAPRec.Address->Name, .Mode = Mode_Text(KAPRec.Address->Mode)});
+}
+
+void Released(KAPRec_T KAPRec) {
+    common::Trace({.Kind = common::Free_Event, .Has_Item = true, .Item = Item(KAPRec)});
+    Labels.erase(KAPRec.Address);
+}
+
+// A name is known by the record it was stored with; one never stored is told as such.
+void Name_Freed(const char *Name) {
+    Trace_Event_T Event{.Kind = common::Free_Name_Event};
+    if (const auto Owner = Named.find(Name); Owner != Named.end()) {
+        Event.Item.Record = Owner->second.first;
+        Event.Name = Owner->second.second;
+        Named.erase(Owner);
+    }
+    common::Trace(Event);
+}
+
+const hook::Watcher_T Watcher{Created, Freed, Pushed, Popped, Stored, Released, Name_Freed};
 
 }  // namespace
 
-void Start_Brannoch_Trace() {
-    Observe_Stacks(Note_Stack);
-    Observe_Store(Note_Store);
-    Observe_Strings(Note_Name);
+void Start_Brannoch_Trace() { hook::Watcher = &Watcher; }
+
+void Trace_Stack(Stack_T Stack) { Watched = Stack; }
+
+void Trace_Request(char Letter) {
+    if (!common::Q_Trace_On()) return;
+    common::Trace({.Kind = common::Request_Event, .Stacks = {View(Watched)}, .Letter = Letter,
+                   .Pushes = RequestPushes, .Pops = RequestPops});
+    RequestPushes = 0;
+    RequestPops = 0;
 }
 
 }  // namespace brannoch

@@ -26,6 +26,7 @@ bool Exhausted = false;
 char Failure[256] = "";        // why the input failed; empty while it has not
 std::uint64_t HandedOver = 0;  // bytes handed to Out since the console was attached
 bool LastLineOpen = false;     // the last byte handed over was not a line break
+bool WaitedSinceOutput = false;  // a read has waited for input since the last text was written
 
 void Note_Input_Failure(const char *Reason) { std::snprintf(Failure, sizeof Failure, "%s", Reason); }
 
@@ -94,6 +95,8 @@ void Flush() {
 
 void Put(const char *Text, std::size_t Length) {
     Check_Attached();
+    if (Length == 0) return;
+    WaitedSinceOutput = false;
     if (Length > sizeof Gathered - GatheredLength) Hand_Over();
     if (Length > sizeof Gathered) {
         Send(Text, Length);
@@ -109,7 +112,10 @@ int Peek() {
     Check_Attached();
     if (GivenBack != End) return GivenBack;
     if (Exhausted) return End;
-    if (In->in_avail() <= 0) Flush();
+    if (In->in_avail() <= 0) {
+        Flush();
+        WaitedSinceOutput = true;
+    }
     const int C = In->sgetc();
     Exhausted = C == End;
     return C;
@@ -197,6 +203,7 @@ void Attach_Console(std::streambuf *NewIn, std::streambuf *NewOut) {
     Failure[0] = '\0';
     HandedOver = 0;
     LastLineOpen = false;
+    WaitedSinceOutput = false;
 }
 
 void Attach_Standard_Console() {
@@ -207,8 +214,8 @@ void Attach_Standard_Console() {
 }
 
 Output_Mark_T Output_Mark() {
-    if (GatheredLength == 0) return {HandedOver, LastLineOpen};
-    return {HandedOver + GatheredLength, Gathered[GatheredLength - 1] != '\n'};
+    if (GatheredLength == 0) return {HandedOver, LastLineOpen, WaitedSinceOutput};
+    return {HandedOver + GatheredLength, Gathered[GatheredLength - 1] != '\n', WaitedSinceOutput};
 }
 
 void Flush_Console() {
@@ -227,6 +234,7 @@ void Write_Number(std::int16_t Number) {
     const auto [Last, Error] = std::to_chars(First, Gathered + sizeof Gathered, Number);
     assert(Error == std::errc());
     GatheredLength += static_cast<std::size_t>(Last - First);
+    WaitedSinceOutput = false;
 }
 
 bool Read_Char(char &Request) {

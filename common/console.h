@@ -25,11 +25,14 @@ void Attach_Standard_Console();
 // Writes out all pending output.
 void Flush_Console();
 
-// How much has been written since the console was attached, and whether the last
-// text left its line open: for a writer on another stream that keeps in step.
+// How much has been written since the console was attached, whether the last text
+// left its line open, and whether a read has waited for input since (on a terminal
+// the echo of what was typed then ended the line): for a writer on another stream
+// that keeps in step.
 struct Output_Mark_T {
     std::uint64_t Written;
     bool Line_Open;
+    bool Waited;
 };
 Output_Mark_T Output_Mark();
 

@@ -48,25 +48,27 @@ void Write_Request_Prompt(std::int16_t RequestCount);
 // writes "\n" before it returns, so that the farewell starts a line of its own.
 // State_T is learnt from the table alone: type_identity_t keeps the state argument
 // out of the deduction, so that skelvar's table of StackArray_T & takes its array.
-// After, when given, is called after each request that the table binds.
+// After, when given, is called after each request read from the input, bound or not
+// (not after the first m, which nobody typed).
 template <typename State_T, std::size_t Size>
 void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size],
           std::type_identity_t<void (*)(char Letter, State_T State)> After = nullptr) {
     char Request = 'm';
     std::int16_t RequestCount = 0;
+    bool Typed = false;  // the request was read, not the first m
     while (Request != Exit_Letter) {
         const auto Binding = std::ranges::find(Table, Request, &Request_T<State_T>::Letter);
-        if (Binding == std::end(Table)) {
+        if (Binding == std::end(Table))
             Write_Menu_Hint();
-        } else {
+        else
             Binding->Call(State);
-            if (After != nullptr) After(Request, State);
-        }
+        if (After != nullptr && Typed) After(Request, State);
         // A command that met the end of input has returned at once; the console
         // remembers the end, so the loop asks it rather than each command.
         if (Q_Input_Ended()) break;
         Write_Request_Prompt(RequestCount);
         if (!Read_Char(Request)) break;
+        Typed = true;
         RequestCount = static_cast<std::int16_t>(RequestCount + 1);  // wraps after 32767
     }
     if (Q_Input_Ended()) Write_Text("\n");

@@ -1,7 +1,7 @@
 // PLATFORM: the few system calls under the console, one implementation per system.
 //
 // Nothing else in the programs knows which system they run on. Every operation works
-// on the process's standard input or standard output.
+// on the process's standard input, output or error.
 #pragma once
 
 #include <cstddef>
@@ -28,5 +28,16 @@ bool Input_Ready();
 // Writes all Length bytes of Text to standard output, waiting while the output
 // cannot take more. False when the output failed.
 bool Write_Output(const char *Text, std::size_t Length);
+
+// The same for standard error.
+bool Write_Error(const char *Text, std::size_t Length);
+
+// True when standard error and standard output are the same file, pipe or terminal,
+// so that what is written to one shows among what is written to the other. True
+// when it cannot tell.
+bool Q_Error_Joins_Output();
+
+// True when standard input is a terminal, which echoes each line typed.
+bool Q_Input_Is_Terminal();
 
 }  // namespace common

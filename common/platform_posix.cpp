@@ -1,5 +1,6 @@
 // The platform layer on POSIX systems: read, write and poll on the standard descriptors.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,19 +52,35 @@ bool Input_Ready() {
     return ::poll(&Poll, 1, 0) > 0;
 }
 
-bool Write_Output(const char *Text, std::size_t Length) {
+namespace {
+
+bool Write_All(int Fd, const char *Text, std::size_t Length) {
     while (Length > 0) {
-        const ssize_t Count = ::write(STDOUT_FILENO, Text, Length);
+        const ssize_t Count = ::write(Fd, Text, Length);
         if (Count > 0) {
             Text += Count;
             Length -= static_cast<std::size_t>(Count);
             continue;
         }
-        const bool Again =
-            Count < 0 && (errno == EINTR || (Would_Block(errno) && Wait_For(STDOUT_FILENO, POLLOUT)));
+        const bool Again = Count < 0 && (errno == EINTR || (Would_Block(errno) && Wait_For(Fd, POLLOUT)));
         if (!Again) return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool Write_Output(const char *Text, std::size_t Length) { return Write_All(STDOUT_FILENO, Text, Length); }
+
+bool Write_Error(const char *Text, std::size_t Length) { return Write_All(STDERR_FILENO, Text, Length); }
+
+bool Q_Error_Joins_Output() {
+    struct stat Out {};
+    struct stat Err {};
+    if (::fstat(STDOUT_FILENO, &Out) != 0 || ::fstat(STDERR_FILENO, &Err) != 0) return true;
+    return Out.st_dev == Err.st_dev && Out.st_ino == Err.st_ino;
+}
+
+bool Q_Input_Is_Terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 }  // namespace common

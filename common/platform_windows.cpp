@@ -64,16 +64,41 @@ bool Input_Ready() {
     }
 }
 
-bool Write_Output(const char *Text, std::size_t Length) {
-    const HANDLE Out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+bool Write_All(DWORD Which, const char *Text, std::size_t Length) {
+    const HANDLE To = ::GetStdHandle(Which);
     while (Length > 0) {
         DWORD Count = 0;
         const DWORD Asked = static_cast<DWORD>(Length < Largest_Block ? Length : Largest_Block);
-        if (!::WriteFile(Out, Text, Asked, &Count, nullptr) || Count == 0) return false;
+        if (!::WriteFile(To, Text, Asked, &Count, nullptr) || Count == 0) return false;
         Text += Count;
         Length -= Count;
     }
     return true;
 }
+
+}  // namespace
+
+bool Write_Output(const char *Text, std::size_t Length) { return Write_All(STD_OUTPUT_HANDLE, Text, Length); }
+
+bool Write_Error(const char *Text, std::size_t Length) { return Write_All(STD_ERROR_HANDLE, Text, Length); }
+
+// Files are told apart by volume and index; two pipes or two consoles cannot be, and
+// count as one.
+bool Q_Error_Joins_Output() {
+    const HANDLE Out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE Err = ::GetStdHandle(STD_ERROR_HANDLE);
+    const DWORD Type = ::GetFileType(Out);
+    if (Type != ::GetFileType(Err)) return false;
+    if (Type != FILE_TYPE_DISK) return true;
+    BY_HANDLE_FILE_INFORMATION OutInfo{};
+    BY_HANDLE_FILE_INFORMATION ErrInfo{};
+    if (!::GetFileInformationByHandle(Out, &OutInfo) || !::GetFileInformationByHandle(Err, &ErrInfo)) return true;
+    return OutInfo.dwVolumeSerialNumber == ErrInfo.dwVolumeSerialNumber &&
+           OutInfo.nFileIndexHigh == ErrInfo.nFileIndexHigh && OutInfo.nFileIndexLow == ErrInfo.nFileIndexLow;
+}
+
+bool Q_Input_Is_Terminal() { return ::GetFileType(Input()) == FILE_TYPE_CHAR; }
 
 }  // namespace common

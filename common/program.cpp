@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <new>
+#include <optional>
 
 #include "console.h"
-#include "trace_line.h"
+#include "trace_event.h"
 
 namespace common {
 
@@ -57,22 +57,24 @@ int Refuse(const Program_T &Program, const char *Argument) {
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
     bool Help = false;
     bool Version = false;
-    bool Trace = false;
+    std::optional<Trace_Format_T> Trace;
     for (int Index = 1; Index < Argc; ++Index) {
         const char *const Argument = Argv[Index];
         if (Is(Argument, "-h", "--help"))
             Help = true;
         else if (Is(Argument, "-V", "--version"))
             Version = true;
-        else if (std::strcmp(Argument, "--trace") == 0 && Program.Trace != nullptr)
-            Trace = true;
+        else if (Is(Argument, "--trace", "--trace=text") && Program.Trace != nullptr)
+            Trace = Trace_Text;
+        else if (std::strcmp(Argument, "--trace=json") == 0 && Program.Trace != nullptr)
+            Trace = Trace_Json;
         else
             return Refuse(Program, Argument);
     }
     if (Help) return Show("Usage: %s [OPTION]\n%s", Program.Name, Program.Usage);
     if (Version) return Show("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
     if (Trace) {
-        Start_Trace(std::cerr.rdbuf());
+        Start_Trace(*Trace);
         Program.Trace();
     }
     return Run_Dialogue(Program);

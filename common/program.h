@@ -3,7 +3,8 @@
 // It reads the command line, attaches the console, runs the dialogue and turns what
 // happened into the exit status: 0 for a dialogue that ended well, 1 when the input
 // or the free store failed, 2 for a command line it does not know. With --trace the
-// program's trace is written to standard error beside the dialogue.
+// program's trace is written to standard error beside the dialogue, as text, or with
+// --trace=json as JSON Lines.
 #pragma once
 
 namespace common {

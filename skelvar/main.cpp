@@ -17,6 +17,7 @@ const common::Program_T Skelvar{
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "      --trace    write every push, pop and recursive call to standard error\n"
+    "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
     "\n"
     "See the manual page skelvar(1).\n",
     skelvar::Run_Skelvar, skelvar::Trace_Skelvar};

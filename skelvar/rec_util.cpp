@@ -1,62 +1,91 @@
 #include "rec_util.h"
 
 #include "console.h"
-#include "trace.h"
-#include "trace_line.h"
+#include "hook.h"
 
 namespace skelvar {
 
-using common::Q_Trace_On;
 using common::Write_Text;
+using hook::Call_Mark_T;
 
-// The utilities are compiled twice from rec_util_r.inc: once with the trace's guard in
-// each level, once with a guard that compiles to nothing. A run without the trace
-// takes the second and pays for no test at any level; the choice is made once, at
-// the outermost call.
-namespace untraced {
-using Trace_Call = No_Trace_Call;
-#include "rec_util_r.inc"  // NOLINT(readability-duplicate-include): once for each namespace
-}  // namespace untraced
-
-namespace traced {
-#include "rec_util_r.inc"  // NOLINT(readability-duplicate-include): once for each namespace
-}  // namespace traced
+// Each utility reads like its definition. Its first line marks the call for the trace,
+// which also sees what Returns hands back; while the trace is off both cost a test.
 
 void Print_Stack_R(Stack_T Stack) {
-    if (Q_Trace_On())
-        traced::Print_Stack_R(Stack);
-    else
-        untraced::Print_Stack_R(Stack);
+    const Call_Mark_T Call("Print_Stack_R", Stack);
+    if (Q_EmptyStack(Stack) == 1) return;
+    const Element_T NextEl = Top(Stack);
+    Write_Rec(NextEl);
+    Write_Text(" ");
+    Pop(Stack);
+    Print_Stack_R(Stack);
+    Push(NextEl, Stack);
 }
 
 std::int16_t Get_Size_R(Stack_T Stack) {
-    return Q_Trace_On() ? traced::Get_Size_R(Stack) : untraced::Get_Size_R(Stack);
+    const Call_Mark_T Call("Get_Size_R", Stack);
+    if (Q_EmptyStack(Stack) == 1) return Call.Returns(0);
+    const Element_T NextEl = Top(Stack);
+    Pop(Stack);
+    const std::int16_t SizeOfRest = Get_Size_R(Stack);
+    Push(NextEl, Stack);
+    return Call.Returns(static_cast<std::int16_t>(SizeOfRest + 1));
 }
 
 Stack_T Copy_Stack_R(Stack_T Stack) {
-    return Q_Trace_On() ? traced::Copy_Stack_R(Stack) : untraced::Copy_Stack_R(Stack);
+    const Call_Mark_T Call("Copy_Stack_R", Stack);
+    if (Q_EmptyStack(Stack) == 1) return Call.Returns(Create_Stack());
+    const Element_T NextEl = Top(Stack);
+    Pop(Stack);
+    const Stack_T Result = Copy_Stack_R(Stack);
+    Push(NextEl, Result);
+    Push(NextEl, Stack);
+    return Call.Returns(Result);
 }
 
 void Make_Empty_R(Stack_T Stack) {
-    if (Q_Trace_On())
-        traced::Make_Empty_R(Stack);
-    else
-        untraced::Make_Empty_R(Stack);
+    const Call_Mark_T Call("Make_Empty_R", Stack);
+    if (Q_EmptyStack(Stack) == 1) return;
+    Pop(Stack);
+    Make_Empty_R(Stack);
 }
 
 std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
-    return Q_Trace_On() ? traced::Q_Member_R(Element, Stack) : untraced::Q_Member_R(Element, Stack);
+    const Call_Mark_T Call("Q_Member_R", Element, Stack);
+    if (Q_EmptyStack(Stack) == 1) return Call.Returns(0);
+    const Element_T TopEl = Top(Stack);
+    if (TopEl == Element) return Call.Returns(1);
+    Pop(Stack);
+    const std::int16_t Found = Q_Member_R(Element, Stack);
+    Push(TopEl, Stack);
+    return Call.Returns(Found);
 }
 
 void Delete_R(Element_T El, Stack_T Stack) {
-    if (Q_Trace_On())
-        traced::Delete_R(El, Stack);
-    else
-        untraced::Delete_R(El, Stack);
+    const Call_Mark_T Call("Delete_R", El, Stack);
+    if (Q_EmptyStack(Stack) == 1) return;
+    const Element_T TopEl = Top(Stack);
+    Pop(Stack);
+    if (TopEl == El) return;
+    Delete_R(El, Stack);
+    Push(TopEl, Stack);
 }
 
 Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {
-    return Q_Trace_On() ? traced::Complement_R(Stack1, Stack2) : untraced::Complement_R(Stack1, Stack2);
+    const Call_Mark_T Call("Complement_R", Stack1, Stack2);
+    if (Q_EmptyStack(Stack1) == 1) return Call.Returns(Create_Stack());
+    const Element_T TopEl = Top(Stack1);
+    Pop(Stack1);
+    Stack_T Result = nullptr;
+    if (Q_Member_R(TopEl, Stack2) == 1) {
+        Delete_R(TopEl, Stack2);
+        Result = Complement_R(Stack1, Stack2);
+    } else {
+        Result = Complement_R(Stack1, Stack2);
+        Push(TopEl, Result);
+    }
+    Push(TopEl, Stack1);
+    return Call.Returns(Result);
 }
 
 }  // namespace skelvar

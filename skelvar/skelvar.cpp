@@ -144,10 +144,11 @@ void Find_How_Big(StackArray_T &Stacks) {
         Write_Empty(*StackNum);
         return;
     }
+    const std::int16_t Size = Get_Size_R(Stacks[*StackNum]);  // before the sentence, as the trace shows it
     Write_Text("\nSize of stack number ");
     Write_Number(*StackNum);
     Write_Text(" is ");
-    Write_Number(Get_Size_R(Stacks[*StackNum]));
+    Write_Number(Size);
 }
 
 void Check_Membership(StackArray_T &Stacks) {
@@ -221,12 +222,13 @@ const Request_T<StackArray_T &> Requests[] = {
 };
 
 // The trace's account of a request, when the trace is on.
-void After_Request(char Letter, StackArray_T &Stacks) { Trace_Request(Letter, Stacks.data(), Stacks.size()); }
+void After_Request(char Letter, StackArray_T & /*Stacks*/) { Trace_Request(Letter); }
 
 }  // namespace
 
 void Run_Skelvar() {
     StackArray_T Stacks{};
+    Trace_Slots(Stacks.data(), Stacks.size());
     Initialise(Stacks);
     Loop(Stacks, Requests, After_Request);
     Finalise(Stacks);

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "console.h"
+#include "hook.h"
 #include "sequence.h"
 
 namespace skelvar {
@@ -14,15 +15,16 @@ namespace {
 
 std::int16_t PushCount = 0;
 std::int16_t PopCount = 0;
-Stack_Observer_T Observer = nullptr;
 
 }  // namespace
 
-Stack_T Create_Stack() { return Create_Sequence(); }
+Stack_T Create_Stack() {
+    const Stack_T Stack = Create_Sequence();
+    hook::Report_Created(Stack);
+    return Stack;
+}
 
 void Push(Element_T NewElement, Stack_T Stack) {
-    if (Observer != nullptr) [[unlikely]]
-        Observer(Pushing, NewElement, Stack);
     if (Q_Empty(Stack) == 1) {
         Append_After_Current(NewElement, Stack);
     } else {
@@ -30,6 +32,7 @@ void Push(Element_T NewElement, Stack_T Stack) {
         Go_To_Head(Stack);
     }
     PushCount = static_cast<std::int16_t>(PushCount + 1);
+    hook::Report_Push(NewElement, Stack);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
@@ -38,10 +41,10 @@ std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
 void Pop(Stack_T Stack) {
     assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
-    if (Observer != nullptr) [[unlikely]]
-        Observer(Popping, Top(Stack), Stack);
+    const Element_T Popped = Get_Current(Stack);  // for the trace, which tells of it after
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
+    hook::Report_Pop(Popped, Stack);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -52,6 +55,7 @@ Element_T Top(Stack_T Stack) {
 void Free_Stack(Stack_T Stack) {
     assert(Q_Empty(Stack) == 1 && "Free_Stack of a stack that is not empty");
     Free_Sequence(Stack);
+    hook::Report_Freed(Stack);
 }
 
 void StackStats() {
@@ -62,7 +66,5 @@ void StackStats() {
     Write_Text("\nPushes minus pops ==> ");
     Write_Number(static_cast<std::int16_t>(PushCount - PopCount));
 }
-
-void Observe_Stacks(Stack_Observer_T Observe) { Observer = Observe; }
 
 }  // namespace skelvar

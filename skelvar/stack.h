@@ -37,13 +37,4 @@ void Free_Stack(Stack_T Stack);
 // Writes the push and pop counts and their difference.
 void StackStats();
 
-// What a stack reports to its observer: a push or a pop about to be made.
-enum Stack_Event_T { Pushing, Popping };
-
-// Observe is called at the start of every counted push and pop, with the element to
-// be pushed or popped and the stack as it is before; null, the start, calls nothing.
-// Reporting first keeps the operation itself as it is when nobody observes.
-using Stack_Observer_T = void (*)(Stack_Event_T Event, Element_T Element, Stack_T Stack);
-void Observe_Stacks(Stack_Observer_T Observe);
-
 }  // namespace skelvar

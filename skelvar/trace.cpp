@@ -1,83 +1,136 @@
 #include "trace.h"
 
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "sequence.h"
-#include "trace_line.h"
+#include "hook.h"
+#include "trace_event.h"
 
 namespace skelvar {
 
-using common::Q_Trace_On;
-using common::Write_Trace;
+using common::Trace_Event_T;
+using common::Trace_Stack_T;
 
 namespace {
 
-int Depth = 0;          // calls of the utilities now under way
-int RequestPushes = 0;  // since the last request ended
+// A call of a utility that has not yet returned, and what it has answered so far.
+struct Frame_T {
+    const char *Function;
+    bool Seeks;  // Element is the element it seeks
+    Element_T Element;
+    Stack_T Stack1;
+    Stack_T Stack2;           // null when it has one stack
+    std::size_t Size_Before;  // of Stack1, for Delete_R's account
+    common::Trace_Result_T Result;
+    std::int16_t Answer;
+    Stack_T Built;
+};
+
+std::vector<Frame_T> Frames;           // innermost last
+std::map<Stack_T, std::string> Names;  // the stacks that hold no slot, by what they are for
+const Stack_T *Slots = nullptr;
+std::size_t Slot_Count = 0;
+int RequestPushes = 0;  // since the last request
 int RequestPops = 0;
 
-// The elements top first, in brackets, after Pushed when one is given, leaving out
-// the first Skipped. A stack is a
-// sequence at its head, so it is walked through the sequence, which counts nothing,
-// and left at its head.
-std::string Shown(Stack_T Stack, int Skipped = 0, const Element_T *Pushed = nullptr) {
-    std::string Text = Pushed != nullptr ? std::to_string(*Pushed) : "";
-    Go_To_Head(Stack);
-    for (bool More = Q_Empty(Stack) == 0; More; --Skipped) {
-        if (Skipped <= 0) {
-            if (!Text.empty()) Text += ' ';
-            Text += std::to_string(Get_Current(Stack));
-        }
-        More = Q_At_End(Stack) == 0;
-        if (More) Go_To_Next(Stack);
+std::string Name_Of(Stack_T Stack) {
+    for (std::size_t Number = 0; Number < Slot_Count; ++Number)
+        if (Slots[Number] == Stack) return std::to_string(Number);
+    const auto Found = Names.find(Stack);
+    return Found != Names.end() ? Found->second : "a new stack";
+}
+
+Trace_Stack_T View(Stack_T Stack) {
+    Trace_Stack_T Shown{Name_Of(Stack), {}};
+    for (const Element_T Element : hook::Elements(Stack)) Shown.Items.push_back({Element});
+    return Shown;
+}
+
+void Tell(Trace_Event_T Event) {
+    Event.Depth = static_cast<int>(Frames.size());
+    common::Trace(Event);
+}
+
+// What a utility builds is named after the call that builds it; the slots' own
+// stacks, made before any request, need no name.
+void Created(Stack_T Stack) {
+    if (Frames.empty()) return;
+    const Frame_T &Maker = Frames.back();
+    const char *const Purpose = std::strcmp(Maker.Function, "Copy_Stack_R") == 0 ? "copy of " : "complement of ";
+    Names[Stack] = Purpose + Name_Of(Maker.Stack1);
+    Tell({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
+}
+
+void Freed(Stack_T Stack) {
+    Tell({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
+    Names.erase(Stack);
+}
+
+void Pushed(Element_T Element, Stack_T Stack) {
+    ++RequestPushes;
+    Tell({.Kind = common::Push_Event, .Has_Item = true, .Item = {Element}, .Stacks = {View(Stack)}});
+}
+
+void Popped(Element_T Element, Stack_T Stack) {
+    ++RequestPops;
+    Tell({.Kind = common::Pop_Event, .Has_Item = true, .Item = {Element}, .Stacks = {View(Stack)}});
+}
+
+void Called(const char *Function, const Element_T *Element, Stack_T Stack1, Stack_T Stack2) {
+    const bool Seeks = Element != nullptr;
+    Frames.push_back({Function, Seeks, Seeks ? *Element : Element_T{0}, Stack1, Stack2,
+                      hook::Elements(Stack1).size(), common::No_Result, 0, nullptr});
+    Trace_Event_T Event{.Kind = common::Call_Event, .Function = Function, .Has_Item = Seeks,
+                        .Item = {Frames.back().Element}, .Stacks = {View(Stack1)}};
+    if (Stack2 != nullptr) Event.Stacks.push_back(View(Stack2));
+    Tell(Event);
+}
+
+// A number answered by a utility that seeks an element says whether it was found.
+void Answered(std::int16_t Answer) {
+    Frames.back().Result = Frames.back().Seeks ? common::Found_Result : common::Number_Result;
+    Frames.back().Answer = Answer;
+}
+
+void Built(Stack_T Answer) {
+    Frames.back().Result = common::Stack_Result;
+    Frames.back().Built = Answer;
+}
+
+// A utility that seeks an element and answers nothing (Delete_R) is told by what it
+// did: whether its stack lost an element.
+void Left() {
+    const Frame_T Frame = Frames.back();
+    Trace_Event_T Event{.Kind = common::Return_Event, .Function = Frame.Function, .Has_Item = Frame.Seeks,
+                        .Item = {Frame.Element}, .Result = Frame.Result, .Number = Frame.Answer};
+    if (Frame.Result == common::Stack_Result) Event.Stacks.push_back(View(Frame.Built));
+    if (Frame.Result == common::No_Result && Frame.Seeks) {
+        Event.Result = common::Removed_Result;
+        Event.Number = hook::Elements(Frame.Stack1).size() < Frame.Size_Before ? 1 : 0;
     }
-    Go_To_Head(Stack);
-    return "[" + Text + "]";
+    Tell(Event);
+    Frames.pop_back();
 }
 
-// Each push and pop is shown with its element and the stack after it; it is told
-// before it is made.
-void Note_Operation(Stack_Event_T Event, Element_T Element, Stack_T Stack) {
-    const bool Pushed = Event == Pushing;
-    ++(Pushed ? RequestPushes : RequestPops);
-    Write_Trace(Depth, (Pushed ? "Push " : "Pop ") + std::to_string(Element) + " -> " +
-                           (Pushed ? Shown(Stack, 0, &Element) : Shown(Stack, 1)));
-}
-
-std::string Counted(int Count, const char *One, const char *Many) {
-    return std::to_string(Count) + (Count == 1 ? One : Many);
-}
-
-// Writes the line of a call and goes a level deeper.
-void Enter_Call(const std::string &Line) {
-    Write_Trace(Depth, Line);
-    ++Depth;
-}
+const hook::Watcher_T Watcher{Created, Freed, Pushed, Popped, Called, Answered, Built, Left};
 
 }  // namespace
 
-void Start_Skelvar_Trace() { Observe_Stacks(Note_Operation); }
+void Start_Skelvar_Trace() { hook::Watcher = &Watcher; }
 
-void Trace_Call::Enter(const char *Name, Stack_T Stack1, Stack_T Stack2) {
-    Enter_Call(Name + (" " + Shown(Stack1)) + (Stack2 != nullptr ? " " + Shown(Stack2) : ""));
+void Trace_Slots(const Stack_T *Table, std::size_t Count) {
+    Slots = Table;
+    Slot_Count = Count;
 }
 
-void Trace_Call::Enter(const char *Name, Element_T Element, Stack_T Stack, Seeking_T Seeking) {
-    const bool Found = Seeking == Seeks_Element && Q_Empty(Stack) == 0 && Get_Current(Stack) == Element;
-    Enter_Call(Name + (" " + std::to_string(Element)) + " " + Shown(Stack) + (Found ? ": found" : ""));
-}
-
-void Trace_Call::Leave() { --Depth; }
-
-void Trace_Request(char Letter, const Stack_T *Stacks, std::size_t Count) {
-    if (!Q_Trace_On()) return;
-    std::string Line = std::string(1, Letter) + ": " + Counted(RequestPushes, " push", " pushes") + ", " +
-                       Counted(RequestPops, " pop", " pops") + ";";
-    std::string Held;
-    for (std::size_t Number = 0; Number < Count; ++Number)
-        if (Q_Empty(Stacks[Number]) == 0)
-            Held += (Held.empty() ? " " : ", ") + std::to_string(Number) + " " + Shown(Stacks[Number]);
-    Write_Trace(0, Line + (Held.empty() ? " every stack empty" : " stacks" + Held));
+void Trace_Request(char Letter) {
+    if (!common::Q_Trace_On()) return;
+    Trace_Event_T Event{.Kind = common::Request_Event, .Letter = Letter, .Pushes = RequestPushes,
+                        .Pops = RequestPops};
+    for (std::size_t Number = 0; Number < Slot_Count; ++Number) Event.Stacks.push_back(View(Slots[Number]));
+    Tell(Event);
     RequestPushes = 0;
     RequestPops = 0;
 }

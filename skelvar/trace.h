@@ -1,10 +1,12 @@
-// TRACE: what skelvar's stacks do, written beside the dialogue while the trace is on.
+// TRACE: what skelvar's stacks do, told to the trace (common/trace_event.h) while it is on.
 //
-// Each call of a recursive utility writes a line with its name, its element and the
-// stacks it is given, top first in brackets, and what it does is written a level
-// deeper; each counted push and pop writes the element and the stack after it; each
-// request ends with its pushes and pops and the stacks that are not empty. Showing a
-// stack costs no push or pop: the statistics are those of a run without the trace.
+// Each call and return of a recursive utility, each counted push and pop with the
+// stack after it, the stacks the utilities make and every stack released, and after
+// each typed request its pushes and pops and the six stacks. A slot's stack is named
+// by its number; the stack that Copy_Stack_R builds is "copy of" the stack it copies,
+// the one that Complement_R builds "complement of" its first stack. Showing a stack
+// reads it beside its own operations, so the statistics are those of a run without
+// the trace.
 #pragma once
 
 #include <cstddef>
@@ -13,42 +15,14 @@
 
 namespace skelvar {
 
-// Turns the trace of skelvar on; the trace of the console must be on already.
+// Turns the trace of skelvar on; the common trace must be on already.
 void Start_Skelvar_Trace();
 
-// What a call looks for, when it stops at the topmost occurrence of its element.
-enum Seeking_T { Seeks_Nothing, Seeks_Element };
+// The table of Count slots, which lives for the whole run: it names the slots' stacks
+// and is shown after each request.
+void Trace_Slots(const Stack_T *Slots, std::size_t Count);
 
-// Marks one call of a recursive utility, for as long as it lives: its line, and a
-// level deeper for what it does. For the utilities' traced copy, which runs only
-// while the trace is on.
-class Trace_Call {
-public:
-    Trace_Call(const char *Name, Stack_T Stack) { Enter(Name, Stack, nullptr); }
-    Trace_Call(const char *Name, Element_T Element, Stack_T Stack, Seeking_T Seeking = Seeks_Nothing) {
-        Enter(Name, Element, Stack, Seeking);
-    }
-    Trace_Call(const char *Name, Stack_T Stack1, Stack_T Stack2) { Enter(Name, Stack1, Stack2); }
-    ~Trace_Call() { Leave(); }
-    Trace_Call(const Trace_Call &) = delete;
-    Trace_Call &operator=(const Trace_Call &) = delete;
-
-private:
-    static void Enter(const char *Name, Stack_T Stack1, Stack_T Stack2);
-    static void Enter(const char *Name, Element_T Element, Stack_T Stack, Seeking_T Seeking);
-    static void Leave();
-};
-
-// The same marks where the trace is off: they compile to nothing.
-struct [[maybe_unused]] No_Trace_Call {
-    constexpr No_Trace_Call(const char * /*Name*/, Stack_T /*Stack*/) {}
-    constexpr No_Trace_Call(const char * /*Name*/, Element_T /*Element*/, Stack_T /*Stack*/,
-                            Seeking_T /*Seeking*/ = Seeks_Nothing) {}
-    constexpr No_Trace_Call(const char * /*Name*/, Stack_T /*Stack1*/, Stack_T /*Stack2*/) {}
-};
-
-// Ends a request of the letter Letter: its pushes and pops, and each stack of the
-// Count stacks of Stacks that is not empty, with its number.
-void Trace_Request(char Letter, const Stack_T *Stacks, std::size_t Count);
+// A typed request of the letter Letter has been carried out. Nothing while the trace is off.
+void Trace_Request(char Letter);
 
 }  // namespace skelvar

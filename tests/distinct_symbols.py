@@ -35,7 +35,9 @@ def functions(nm, library):
     names = set()
     for line in listing.splitlines():
         parts = line.split(maxsplit=2)
-        if len(parts) == 3 and parts[1] in ("T", "W"):
+        # The shared layer's inline functions are the same code wherever they are
+        # emitted (weak symbols); every other definition counts.
+        if len(parts) == 3 and (parts[1] == "T" or (parts[1] == "W" and not parts[2].startswith("common::"))):
             names.add(parts[2])
     # The standard library's templates and inline functions, and the compiler's
     # helpers (reserved names, with two underscores), are emitted wherever they are

@@ -1,41 +1,52 @@
 #!/usr/bin/env python3
-"""Generated sessions with --trace: the trace must leave the dialogue alone, add up
-to the statistics, and keep its order beside the dialogue.
+"""Generated sessions with --trace and --trace=json: the trace must leave the dialogue
+alone, add up to the statistics, tell what the utilities return, stay readable at any
+size and keep its order beside the dialogue.
 
 usage: trace_check.py skelvar|brannoch PROGRAM
 
-For each generated session (one request a line, with its answers):
-- standard output with --trace is byte for byte the output without it;
-- in skelvar, the Push and Pop lines of the trace up to each request a add up to the
-  statistics that it shows (modulo 65536);
+For each generated session (one request a line, with its answers; some fill stacks
+with 100 elements):
+- standard output with either trace is byte for byte the output without it;
+- every line of the text trace starts with "| " and is at most 120 characters long;
+- every line of the JSON trace is one JSON object with "event" and "depth"; calls and
+  returns nest; each request's "pushes" and "pops" count the push and pop events since
+  the previous request; in skelvar their running sums are what each a shows (modulo
+  65536), and the outermost Get_Size_R and Q_Member_R return what the dialogue says;
 - with both streams into one pipe, the trace lines of a request stand between that
-  request's prompt and the next one: in skelvar the line that ends a request names
-  its letter and is the last of its stretch; in brannoch a stored record is made only
-  by a, released only by r (or at the end), and Push and Pop come only from a, r, s.
+  request's prompt and the next one, and no trace line is glued to a dialogue line.
 """
+import json
 import random
 import re
 import subprocess
 import sys
 
 SESSIONS = 40
+# Two 100-element stacks and every utility on them: the widest lines and the deepest calls.
+BIGGEST = {"skelvar": ["s 0 100 1", "s 1 100 2", "w 0 1 2", "b 0", "t 7 0", "d 7 1", "c 0 3", "p 3", "a", "x"]}
+LONGEST_LINE = 120
 PROMPT = re.compile(rb"\n\nNext request \[-?\d+\] ==> ")
 STATS = re.compile(rb"\nPushes ==> (-?\d+)\nPops ==> (-?\d+)\nPushes minus pops ==> (-?\d+)")
-TRACE_LINE = re.compile(rb"^\| ( *)(.*)$")
+SIZE = re.compile(rb"\nSize of stack number \d+ is (-?\d+)")
+MEMBER = re.compile(rb"\n-?\d+ is (not )?a member of \n")
+REQUEST_LINE = re.compile(rb"^\| (\S+): \d+ pushe?s?, \d+ pops?")
+EVENTS = {"call", "return", "push", "pop", "create", "release", "request", "make", "free", "free_name"}
 
 
 class Failure(Exception):
     pass
 
 
-def skelvar_session(rng):
+def skelvar_session(rng, big):
     s = lambda: rng.randrange(6)
     e = lambda: rng.choice([rng.randrange(1, 100), rng.randrange(-3, 3)])
+    count = lambda: 100 if big and rng.random() < 0.5 else rng.randrange(0, 12)
     lines = []
-    for _ in range(rng.randrange(5, 30)):
+    for _ in range(rng.randrange(5, 12 if big else 30)):
         kind = rng.choice("sspbctdwwamq")
         lines.append({
-            "s": lambda: f"s {s()} {rng.randrange(0, 12)} {rng.randrange(-99, 99)}",
+            "s": lambda: f"s {s()} {count()} {rng.randrange(-99, 99)}",
             "p": lambda: f"p {s()}", "b": lambda: f"b {s()}", "c": lambda: f"c {s()} {s()}",
             "t": lambda: f"t {e()} {s()}", "d": lambda: f"d {e()} {s()}",
             "w": lambda: f"w {s()} {s()} {s()}", "a": lambda: "a", "m": lambda: "m", "q": lambda: "q",
@@ -43,11 +54,11 @@ def skelvar_session(rng):
     return lines + ["a", "x"]
 
 
-def brannoch_session(rng):
-    names = ["Anne", "Bob", "Cy", "Dee"]
+def brannoch_session(rng, big):
+    names = ["Anne", "Bob", "Cy", "Dee", "N" * 150]
     lines = []
-    for _ in range(rng.randrange(5, 30)):
-        kind = rng.choice("aaarspem")
+    for _ in range(rng.randrange(5, 60 if big else 30)):
+        kind = rng.choice("aaarspemq")
         mode = rng.choice(["1", "2", "3", "4", "x"])  # x abandons the record
         lines.append(f"a {rng.randrange(-50, 50)} {rng.choice(names)} {mode}" if kind == "a" else kind)
     return lines + ["x"]
@@ -56,37 +67,82 @@ def brannoch_session(rng):
 def run(program, lines, *options, merged=False):
     stderr = subprocess.STDOUT if merged else subprocess.PIPE
     done = subprocess.run([program, *options], input=("\n".join(lines) + "\n").encode(),
-                          stdout=subprocess.PIPE, stderr=stderr, timeout=60)
+                          stdout=subprocess.PIPE, stderr=stderr, timeout=120)
     if done.returncode != 0:
-        raise Failure(f"exit status {done.returncode}")
+        raise Failure(f"exit status {done.returncode} with {options}")
     return done.stdout, done.stderr
 
 
-def trace_texts(chunk):
-    """The texts of the trace lines in chunk, after "| " and the indentation."""
-    texts = []
-    for line in chunk.split(b"\n"):
-        found = TRACE_LINE.match(line)
-        if found:
-            texts.append(found.group(2))
-    return texts
+def check_text(trace):
+    lines = trace.split(b"\n")
+    if lines[-1] != b"":
+        raise Failure("the text trace does not end with a line break")
+    for line in lines[:-1]:
+        if not line.startswith(b"| "):
+            raise Failure(f"text trace line without '| ': {line[:80]!r}")
+        if len(line) > LONGEST_LINE:
+            raise Failure(f"text trace line of {len(line)} characters: {line[:80]!r}...")
+    return max(len(line) for line in lines)
 
 
-def check_sums(out, trace):
-    """Push and Pop lines before each a's own line add up to what that a showed."""
-    shown = [(int(p) % 65536, int(q) % 65536) for p, q, _ in STATS.findall(out)]
-    pushes = pops = 0
-    sums = []
-    for text in trace_texts(trace):
-        if text.startswith(b"Push "):
-            pushes += 1
-        elif text.startswith(b"Pop "):
-            pops += 1
-        elif text.startswith(b"a: "):
-            sums.append((pushes % 65536, pops % 65536))
-    if sums != shown:
-        raise Failure(f"trace sums {sums[:5]} but a showed {shown[:5]}")
-    return len(shown)
+def parse_json(trace):
+    events = []
+    for line in trace.split(b"\n")[:-1]:
+        event = json.loads(line.decode("utf-8"))
+        if not isinstance(event, dict) or event.get("event") not in EVENTS or not isinstance(event.get("depth"), int):
+            raise Failure(f"JSON line without a known event and a depth: {line[:100]!r}")
+        events.append(event)
+    return events
+
+
+def check_json(name, out, events):
+    """Nesting, the requests' counts, the statistics and the outermost answers."""
+    open_calls = []
+    pushes = pops = total_pushes = total_pops = 0
+    sums, sizes, members = [], [], []
+    for event in events:
+        kind = event["event"]
+        if kind == "call":
+            if event["depth"] != len(open_calls) + 1:
+                raise Failure(f"call at depth {event['depth']} with {len(open_calls)} calls open")
+            open_calls.append(event["function"])
+        elif kind == "return":
+            if not open_calls or open_calls[-1] != event["function"] or event["depth"] != len(open_calls):
+                raise Failure(f"return of {event['function']} at depth {event['depth']}, open: {open_calls[-3:]}")
+            open_calls.pop()
+            if event["depth"] == 1 and event["function"] == "Get_Size_R":
+                sizes.append(event["result"])
+            if event["depth"] == 1 and event["function"] == "Q_Member_R":
+                members.append(event["result"])
+        elif kind in ("push", "pop"):
+            if event["depth"] != len(open_calls):
+                raise Failure(f"{kind} at depth {event['depth']} with {len(open_calls)} calls open")
+            top = event["entries"][0] if kind == "push" else None
+            if kind == "push" and top != (event["element"] if name == "skelvar" else
+                                          {"key": event["key"], "record": event["record"]}):
+                raise Failure(f"push of {event} does not show its entry on top")
+            pushes += kind == "push"
+            pops += kind == "pop"
+        elif kind == "request":
+            if open_calls or (event["pushes"], event["pops"]) != (pushes, pops):
+                raise Failure(f"request {event['request']} says {event['pushes']} pushes and {event['pops']} "
+                              f"pops; the events since the last one: {pushes} and {pops}")
+            total_pushes += pushes
+            total_pops += pops
+            pushes = pops = 0
+            if event["request"] == "a":
+                sums.append((total_pushes % 65536, total_pops % 65536))
+    if name == "skelvar":
+        shown = [(int(p) % 65536, int(q) % 65536) for p, q, _ in STATS.findall(out)]
+        if sums != shown:
+            raise Failure(f"the events add up to {sums[:5]} but a showed {shown[:5]}")
+        said_sizes = [int(size) for size in SIZE.findall(out)]
+        if sizes != said_sizes:
+            raise Failure(f"Get_Size_R returned {sizes[:5]}, the dialogue says {said_sizes[:5]}")
+        said_members = [0 if negation else 1 for negation in MEMBER.findall(out)]
+        if members != said_members:
+            raise Failure(f"Q_Member_R returned {members[:5]}, the dialogue says {said_members[:5]}")
+    return len(sums), len(sizes) + len(members)
 
 
 def check_order(name, lines, merged):
@@ -94,46 +150,57 @@ def check_order(name, lines, merged):
     letters = ["m"] + [line.strip()[0] for line in lines]  # the request of each stretch
     if len(stretches) != len(letters):
         raise Failure(f"{len(stretches)} stretches between prompts for {len(letters)} requests")
-    for letter, stretch in zip(letters, stretches):
-        texts = trace_texts(stretch)
-        if name == "skelvar":
-            ends = [t for t in texts if re.match(rb"^[a-z]: \d+ push", t)]
-            if letter in "spbctdwam":
-                if len(ends) != 1 or texts[-1] != ends[0] or not ends[0].startswith(letter.encode()):
-                    raise Failure(f"request {letter}: trace lines {texts[-3:]} out of place")
-            elif letter != "x" and texts:
-                raise Failure(f"request {letter} has trace lines {texts[:3]}")
-        else:
-            for text in texts:
-                kind = text.split(b" ")[0]
-                allowed = {b"Make_KAPRec": "a", b"Free_RecMemory": "rx", b"Free_String": "arx",
-                           b"Push": "asx", b"Pop": "rsx"}.get(kind, "")
+    for number, (letter, stretch) in enumerate(zip(letters, stretches)):
+        trace_lines = [line for line in stretch.split(b"\n") if line.startswith(b"| ")]
+        glued = [line for line in stretch.split(b"\n") if b"| " in line and not line.startswith(b"| ")]
+        if glued and name == "skelvar":  # a brannoch name could hold "| " itself
+            raise Failure(f"request {letter}: a trace line glued to the dialogue: {glued[0][:80]!r}")
+        ends = [i for i, line in enumerate(trace_lines) if REQUEST_LINE.match(line)]
+        if number == 0 or letter == "x":
+            if ends:
+                raise Failure(f"request {letter} is announced without being typed")
+            continue
+        if len(ends) != 1 or REQUEST_LINE.match(trace_lines[ends[0]]).group(1) != letter.encode():
+            raise Failure(f"request {letter}: request lines {[trace_lines[i] for i in ends]}")
+        after = trace_lines[ends[0] + 1:]
+        if any(not line.startswith(b"|   ") for line in after):
+            raise Failure(f"request {letter}: trace lines after its summary: {after[:2]}")
+        if name == "brannoch":
+            for line in trace_lines[:ends[0]]:
+                kind = line[2:].split(b" ")[0].rstrip(b":")
+                allowed = {b"Make_KAPRec": "a", b"Free_RecMemory": "r", b"Free_String": "ar",
+                           b"Push": "as", b"Pop": "rs", b"Create_Stack": "s", b"Free_Stack": "s"}.get(kind, "")
                 if letter not in allowed:
-                    raise Failure(f"request {letter}: trace line {text!r} out of place")
+                    raise Failure(f"request {letter}: trace line {line!r} out of place")
 
 
 def main(name, program):
     rng = random.Random(20261220)
     make = skelvar_session if name == "skelvar" else brannoch_session
-    statistics = 0
-    for number in range(SESSIONS):
-        lines = make(rng)
+    statistics = answers = widest = 0
+    sessions = [make(rng, big=number % 4 == 3) for number in range(SESSIONS)]
+    sessions += [BIGGEST[name]] if name in BIGGEST else []
+    for number, lines in enumerate(sessions):
         try:
             plain, _ = run(program, lines)
-            traced, trace = run(program, lines, "--trace")
-            if traced != plain:
-                raise Failure("standard output differs with --trace")
-            if not trace:
+            traced, text = run(program, lines, "--trace")
+            as_json, json_trace = run(program, lines, "--trace=json")
+            if traced != plain or as_json != plain:
+                raise Failure("standard output differs with a trace")
+            if not text or not json_trace:
                 raise Failure("no trace")
-            if name == "skelvar":
-                statistics += check_sums(traced, trace)
+            widest = max(widest, check_text(text))
+            counted, told = check_json(name, plain, parse_json(json_trace))
+            statistics += counted
+            answers += told
             merged, _ = run(program, lines, "--trace", merged=True)
             check_order(name, lines, merged)
-        except Failure as failure:
+        except (Failure, ValueError) as failure:
             print(f"session {number} FAILED: {failure}\n  input: {lines!r}")
             return 1
-    print(f"{SESSIONS} sessions: output unchanged by --trace, trace in order"
-          + (f", {statistics} statistics matched by the trace's Push and Pop lines" if statistics else ""))
+    print(f"{len(sessions)} sessions: output unchanged by either trace, trace in order, widest text line {widest}"
+          + (f", {statistics} statistics matched by the JSON events, {answers} outermost answers as the dialogue"
+             if name == "skelvar" else ""))
     return 0
 
 

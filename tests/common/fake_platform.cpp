@@ -36,4 +36,13 @@ bool Write_Output(const char *Text, std::size_t Length) {
     return true;
 }
 
+bool Write_Error(const char *Text, std::size_t Length) {
+    Fake_Platform.Errors.append(Text, Length);
+    return true;
+}
+
+bool Q_Error_Joins_Output() { return false; }
+
+bool Q_Input_Is_Terminal() { return false; }
+
 }  // namespace common

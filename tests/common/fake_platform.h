@@ -10,6 +10,7 @@ struct Fake_Platform_T {
     bool Fails = false;               // after the chunks: a failed read, else the end
     int Reads_After_End = 0;          // reads asked for after the end or failure was reported
     std::string Written;              // all that was written to standard output
+    std::string Errors;               // all that was written to standard error through the platform
 };
 
 // The script that the platform layer follows; a test sets it before it starts.

@@ -43,7 +43,7 @@ Outcome_T Run_With(const std::vector<const char *> &Arguments) {
 }
 
 Outcome_T Run_On(std::vector<std::string> Chunks, bool Fails) {
-    Fake_Platform = Fake_Platform_T{std::move(Chunks), Fails, 0, {}};
+    Fake_Platform = Fake_Platform_T{std::move(Chunks), Fails, 0, {}, {}};
     return Run_With({});
 }
 
@@ -89,7 +89,7 @@ class CommandLineTest : public ::testing::TestWithParam<Command_Line_Case> {};
 
 TEST_P(CommandLineTest, AnswersWithoutADialogue) {
     const Command_Line_Case &Case = GetParam();
-    Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}};
+    Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}, {}};
     const Outcome_T Outcome = Run_With(Case.Arguments);
     EXPECT_EQ(Outcome.Status, Case.Status);
     EXPECT_EQ(Outcome.Output, Case.Output);

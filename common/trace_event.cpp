@@ -1,0 +1,53 @@
+#include "trace_event.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "console.h"
+#include "platform.h"
+
+namespace common {
+
+bool trace_detail::On = false;
+
+namespace {
+
+void (*Writer)(const Trace_Event_T &) = nullptr;
+bool Joined = false;   // standard error shows among standard output
+bool Echoes = false;   // standard input is a terminal, whose echo ends each typed line
+std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace line
+
+// A trace that cannot be written would leave a tool reading half a story: stop at once.
+[[noreturn]] void Error_Failed() {
+    constexpr char Message[] = "cannot write to standard error: stopping\n";
+    (void)Write_Error(Message, sizeof Message - 1);  // may well be lost with the stream
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void Start_Trace(Trace_Format_T Format) {
+    Writer = Format == Trace_Json ? Write_Json_Event : Write_Text_Event;
+    Joined = Q_Error_Joins_Output();
+    Echoes = Q_Input_Is_Terminal();
+    WrittenBefore = 0;
+    trace_detail::On = true;
+}
+
+void Trace(const Trace_Event_T &Event) {
+    assert(Q_Trace_On() && "a trace event while the trace is off");
+    Writer(Event);
+}
+
+void Write_Trace_Line(const std::string &Text) {
+    Flush_Console();
+    const Output_Mark_T Mark = Output_Mark();
+    const bool Open = Mark.Line_Open && Mark.Written != WrittenBefore && !(Echoes && Mark.Waited);
+    std::string Line = Joined && Open ? "\n" : "";
+    Line += Text;
+    Line += '\n';
+    if (!Write_Error(Line.data(), Line.size())) Error_Failed();
+    WrittenBefore = Mark.Written;
+}
+
+}  // namespace common
