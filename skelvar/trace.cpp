@@ -32,12 +32,15 @@ std::vector<Frame_T> Frames;           // innermost last
 std::map<Stack_T, std::string> Names;  // the stacks that hold no slot, by what they are for
 const Stack_T *Slots = nullptr;
 std::size_t Slot_Count = 0;
+// A slot's stack released during this request: until the slot is given another, its
+// handle names nothing, and a new stack may come to have the same address.
+std::vector<Stack_T> Released;
 int RequestPushes = 0;  // since the last request
 int RequestPops = 0;
 
 std::string Name_Of(Stack_T Stack) {
     for (std::size_t Number = 0; Number < Slot_Count; ++Number)
-        if (Slots[Number] == Stack) return std::to_string(Number);
+        if (Slots[Number] == Stack && Released[Number] != Stack) return std::to_string(Number);
     const auto Found = Names.find(Stack);
     return Found != Names.end() ? Found->second : "a new stack";
 }
@@ -66,6 +69,8 @@ void Created(Stack_T Stack) {
 void Freed(Stack_T Stack) {
     Tell({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
     Names.erase(Stack);
+    for (std::size_t Number = 0; Number < Slot_Count; ++Number)
+        if (Slots[Number] == Stack) Released[Number] = Stack;
 }
 
 void Pushed(Element_T Element, Stack_T Stack) {
@@ -123,10 +128,16 @@ void Start_Skelvar_Trace() { hook::Watcher = &Watcher; }
 void Trace_Slots(const Stack_T *Table, std::size_t Count) {
     Slots = Table;
     Slot_Count = Count;
+    Released.assign(Count, nullptr);
 }
 
 void Trace_Request(char Letter) {
     if (!common::Q_Trace_On()) return;
+    // By now every slot holds a stack of its own; a stack that came to hold one is named by it.
+    for (std::size_t Number = 0; Number < Slot_Count; ++Number) {
+        Released[Number] = nullptr;
+        Names.erase(Slots[Number]);
+    }
     Trace_Event_T Event{.Kind = common::Request_Event, .Letter = Letter, .Pushes = RequestPushes,
                         .Pops = RequestPops};
     for (std::size_t Number = 0; Number < Slot_Count; ++Number) Event.Stacks.push_back(View(Slots[Number]));

@@ -141,6 +141,21 @@ def check_output_full(name, program):
     return "/dev/full and closed output: one line on standard error, status 1"
 
 
+def check_error_stream(name, program):
+    """With the trace on, standard error matters as standard output does: full or closed, status 1."""
+    session = EVERY_READ[name]
+    for what, redirect in {"/dev/full": "2>/dev/full", "closed": "2>&-"}.items():
+        traced = subprocess.run(["bash", "-c", f'exec "{program}" --trace {redirect}'], input=session,
+                                stdout=subprocess.DEVNULL, timeout=10)
+        if traced.returncode != 1:
+            raise Failure(f"standard error {what} with --trace: status {traced.returncode}")
+        plain = subprocess.run(["bash", "-c", f'exec "{program}" {redirect}'], input=session,
+                               capture_output=True, timeout=10)
+        if plain.returncode != 0 or not plain.stdout.endswith(FAREWELL):
+            raise Failure(f"standard error {what} without a trace: status {plain.returncode}")
+    return "standard error full or closed: status 1 with --trace, a normal end without"
+
+
 def check_unreadable_input(name, program):
     """A read that fails ends the dialogue as the end of input does, but with status 1."""
     cases = {"a directory": ("</", b"Is a directory"), "a closed input": ("<&-", b"Bad file descriptor")}
@@ -186,7 +201,8 @@ def main(argv):
     name, program = argv[1], argv[2]
     bound = "--no-memory-bound" not in argv
     checks = [check_random_bytes, check_odd_bytes, check_end_at_every_read, check_many_letters,
-              check_output_full, check_file_size_limit, check_reader_gone, check_unreadable_input]
+              check_output_full, check_file_size_limit, check_reader_gone, check_unreadable_input,
+              check_error_stream]
     failed = 0
     for check in checks:
         try:

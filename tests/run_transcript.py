@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Types a transcript's input into a program and compares its output byte for byte.
 
-usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind] [--trace] [--run-with WORDS]
+usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind] [--trace [json]] [--run-with WORDS]
 
 With --valgrind the program runs under valgrind's memcheck, which must report no
 error and that all heap blocks were freed. --run-with starts it under another
 program, such as the emulator of a cross build (WORDS split at blanks). With --trace
-the program runs with --trace and both its streams go into one pipe, so that EXPECTED
-shows the trace where it stands in the dialogue.
+the program runs with --trace (--trace=json with --trace json) and both its streams go
+into one pipe, so that EXPECTED shows the trace where it stands in the dialogue.
 """
 import argparse
 import difflib
@@ -22,7 +22,7 @@ def main(argv):
     parser.add_argument("input_path")
     parser.add_argument("expected_path")
     parser.add_argument("--valgrind", action="store_true")
-    parser.add_argument("--trace", action="store_true")
+    parser.add_argument("--trace", nargs="?", const="text", choices=["text", "json"])
     parser.add_argument("--run-with", default="")
     args = parser.parse_args(argv[1:])
     program, input_path, expected_path = args.program, args.input_path, args.expected_path
@@ -37,7 +37,8 @@ def main(argv):
     with open(expected_path, "rb") as f:
         expected = f.read()
     if args.trace:
-        run = subprocess.run(wrapper + [program, "--trace"], input=typed, stdout=subprocess.PIPE,
+        option = "--trace" if args.trace == "text" else "--trace=json"
+        run = subprocess.run(wrapper + [program, option], input=typed, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, timeout=600)
         run.stderr = b""
     else:

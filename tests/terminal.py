@@ -9,6 +9,10 @@ Ctrl-D that ends the input the program must write its farewell and exit with sta
 0 at once, and its whole output must equal that of a piped run of the same text.
 The terminal's echo and its "\\n" to "\\r\\n" translation are switched off, so that
 the screen holds exactly what the program wrote.
+
+Then a session with --trace, both streams on the terminal and its echo on, as a
+person sees it: the echo of a typed answer ends its line, so the trace line that
+follows starts at once, with no blank line before it.
 """
 import os
 import pty
@@ -42,6 +46,14 @@ SESSIONS = {
         "end_at_empty_question": ["a\n", "7\n", CTRL_D],
         "answers_one_by_one": ["a\n", "12\n", "Anne\n", "2\n", "s\n", CTRL_D],
     },
+}
+
+
+# A traced session typed answer by answer, and what the screen must then hold: the
+# trace straight after the echoed answer.
+TRACED = {
+    "skelvar": (["s\n", "0\n", "5\n", "1\n", CTRL_D], b"to 5==> 0\n| Make_Empty_R(0 [])\n"),
+    "brannoch": (["a\n", "12\n", "Anne\n", "2\n", CTRL_D], b"====>  2\n| Make_KAPRec #1"),
 }
 
 
@@ -89,14 +101,18 @@ def piped(program, text):
     return subprocess.run([program], input=text.encode(), capture_output=True, timeout=60).stdout
 
 
-def run_on_terminal(program, pieces):
+def run_on_terminal(program, pieces, traced=False):
     master, slave = pty.openpty()
     attrs = termios.tcgetattr(slave)
     attrs[1] &= ~termios.OPOST  # no "\n" to "\r\n"
-    attrs[3] &= ~(termios.ECHO | termios.ECHONL)
+    if traced:
+        attrs[3] |= termios.ECHO
+    else:
+        attrs[3] &= ~(termios.ECHO | termios.ECHONL)
     attrs[3] |= termios.ICANON  # Ctrl-D hands over a line, or ends the input at its start
     termios.tcsetattr(slave, termios.TCSANOW, attrs)
-    proc = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=subprocess.PIPE)
+    proc = subprocess.Popen([program, "--trace"] if traced else [program], stdin=slave, stdout=slave,
+                            stderr=slave if traced else subprocess.PIPE)
     os.close(slave)
     screen = b""
     try:
@@ -116,7 +132,7 @@ def run_on_terminal(program, pieces):
             raise Failure(f"still running {WAIT}s after the last Ctrl-D; "
                           f"screen ends {wait_until_waiting(proc, master, screen)[-80:]!r}")
         screen = drain(master, screen)
-        return proc.returncode, screen, time.monotonic() - started, proc.stderr.read()
+        return proc.returncode, screen, time.monotonic() - started, b"" if traced else proc.stderr.read()
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -156,6 +172,17 @@ def main(name, program):
         except Failure as failure:
             failed += 1
             print(f"{case}: FAILED: {failure}")
+    pieces, wanted = TRACED[name]
+    try:
+        status, screen, _, _ = run_on_terminal(program, pieces, traced=True)
+        blank = screen.find(b"\n\n| ")
+        if status != 0 or wanted not in screen or blank >= 0:
+            raise Failure(f"status {status}; {wanted!r} not on the screen, or a blank line before the trace "
+                          f"at {blank}: {screen[max(blank, 0):][:120]!r}")
+        print("traced with echo: ok, no blank line after a typed answer")
+    except Failure as failure:
+        failed += 1
+        print(f"traced with echo: FAILED: {failure}")
     return 1 if failed else 0
 
 
