@@ -15,7 +15,7 @@ using common::Trace_Stack_T;
 
 namespace {
 
-Stack_T Watched = nullptr;   // the program's stack
+Stack_T Program_Stack = nullptr;   // the program's stack
 int Made = 0;                // stored records made so far
 std::map<const StudentRec_T *, int> Labels;  // the number of each stored record alive
 std::map<const char *, std::pair<int, std::string>> Named;  // each stored name: its record, its text
@@ -29,7 +29,7 @@ int Label(const StudentRec_T *Stored) {
 
 Trace_Item_T Item(KAPRec_T KAPRec) { return {KAPRec.Key, Label(KAPRec.Address)}; }
 
-std::string Name_Of(Stack_T Stack) { return Stack == Watched ? "stack" : "temporary"; }
+std::string Name_Of(Stack_T Stack) { return Stack == Program_Stack ? "stack" : "temporary"; }
 
 Trace_Stack_T View(Stack_T Stack) {
     Trace_Stack_T Shown{Name_Of(Stack), {}};
@@ -47,37 +47,39 @@ const char *Mode_Text(StudyMode_T Mode) {
     return "";
 }
 
+}  // namespace
+
 // The program's own stack is made before it is known; only the temporaries are told.
-void Created(Stack_T Stack) {
-    if (Watched != nullptr) common::Trace({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
+void hook::Tell_Created(Stack_T Stack) {
+    if (Program_Stack != nullptr) common::Trace({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
 
-void Freed(Stack_T Stack) { common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}}); }
+void hook::Tell_Freed(Stack_T Stack) { common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}}); }
 
-void Pushed(Element_T Element, Stack_T Stack) {
+void hook::Tell_Pushed(Element_T Element, Stack_T Stack) {
     ++RequestPushes;
     common::Trace({.Kind = common::Push_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
 }
 
-void Popped(Element_T Element, Stack_T Stack) {
+void hook::Tell_Popped(Element_T Element, Stack_T Stack) {
     ++RequestPops;
     common::Trace({.Kind = common::Pop_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
 }
 
-void Stored(KAPRec_T KAPRec) {
+void hook::Tell_Stored(KAPRec_T KAPRec) {
     Labels[KAPRec.Address] = ++Made;
     Named[KAPRec.Address->Name] = {Made, KAPRec.Address->Name};
     common::Trace({.Kind = common::Make_Event, .Has_Item = true, .Item = Item(KAPRec),
                    .Name = KAPRec.Address->Name, .Mode = Mode_Text(KAPRec.Address->Mode)});
 }
 
-void Released(KAPRec_T KAPRec) {
+void hook::Tell_Released(KAPRec_T KAPRec) {
     common::Trace({.Kind = common::Free_Event, .Has_Item = true, .Item = Item(KAPRec)});
     Labels.erase(KAPRec.Address);
 }
 
 // A name is known by the record it was stored with; one never stored is told as such.
-void Name_Freed(const char *Name) {
+void hook::Tell_Name_Freed(const char *Name) {
     Trace_Event_T Event{.Kind = common::Free_Name_Event};
     if (const auto Owner = Named.find(Name); Owner != Named.end()) {
         Event.Item.Record = Owner->second.first;
@@ -87,17 +89,13 @@ void Name_Freed(const char *Name) {
     common::Trace(Event);
 }
 
-const hook::Watcher_T Watcher{Created, Freed, Pushed, Popped, Stored, Released, Name_Freed};
+void Start_Brannoch_Trace() { hook::Watched = true; }
 
-}  // namespace
-
-void Start_Brannoch_Trace() { hook::Watcher = &Watcher; }
-
-void Trace_Stack(Stack_T Stack) { Watched = Stack; }
+void Trace_Stack(Stack_T Stack) { Program_Stack = Stack; }
 
 void Trace_Request(char Letter) {
     if (!common::Q_Trace_On()) return;
-    common::Trace({.Kind = common::Request_Event, .Stacks = {View(Watched)}, .Letter = Letter,
+    common::Trace({.Kind = common::Request_Event, .Stacks = {View(Program_Stack)}, .Letter = Letter,
                    .Pushes = RequestPushes, .Pops = RequestPops});
     RequestPushes = 0;
     RequestPops = 0;

@@ -55,6 +55,11 @@ int Refuse(const Program_T &Program, const char *Argument) {
 }  // namespace
 
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
+#ifdef STACK_DEMOS_NO_TRACE
+    const bool Traceable = false;  // a build without the trace, to measure what it costs
+#else
+    const bool Traceable = Program.Trace != nullptr;
+#endif
     bool Help = false;
     bool Version = false;
     std::optional<Trace_Format_T> Trace;
@@ -64,9 +69,9 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
             Help = true;
         else if (Is(Argument, "-V", "--version"))
             Version = true;
-        else if (Is(Argument, "--trace", "--trace=text") && Program.Trace != nullptr)
+        else if (Is(Argument, "--trace", "--trace=text") && Traceable)
             Trace = Trace_Text;
-        else if (std::strcmp(Argument, "--trace=json") == 0 && Program.Trace != nullptr)
+        else if (std::strcmp(Argument, "--trace=json") == 0 && Traceable)
             Trace = Trace_Json;
         else
             return Refuse(Program, Argument);

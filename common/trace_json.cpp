@@ -72,7 +72,10 @@ std::string Item(const Trace_Item_T &Item) {
 
 std::string Entries(const Trace_Stack_T &Stack) {
     std::string Json = "[";
-    for (const Trace_Item_T &Entry : Stack.Items) Json += (Json.size() > 1 ? "," : "") + Item(Entry);
+    for (const Trace_Item_T &Entry : Stack.Items) {
+        if (Json.size() > 1) Json += ',';
+        Json += Item(Entry);
+    }
     return Json + "]";
 }
 
@@ -84,9 +87,10 @@ std::string Item_Fields(const Trace_Item_T &Entry) {
 
 std::string Stack_List(const std::vector<Trace_Stack_T> &Stacks) {
     std::string Json = "[";
-    for (const Trace_Stack_T &Stack : Stacks)
-        Json += (Json.size() > 1 ? "," : "") + std::string("{\"name\":") + Quoted(Stack.Name) +
-                ",\"entries\":" + Entries(Stack) + "}";
+    for (const Trace_Stack_T &Stack : Stacks) {
+        if (Json.size() > 1) Json += ',';
+        Json += "{\"name\":" + Quoted(Stack.Name) + ",\"entries\":" + Entries(Stack) + "}";
+    }
     return Json + "]";
 }
 

@@ -30,7 +30,8 @@ std::string Entries(const std::vector<Trace_Item_T> &Items, std::size_t Top, std
     std::string Text = "[";
     for (std::size_t Index = 0; Index < Items.size(); ++Index) {
         if (Index == Top && Top + Bottom < Items.size()) {
-            Text += (Index > 0 ? " ... " : "... ") + std::to_string(Items.size() - Top - Bottom) + " more";
+            Text += Index > 0 ? " ... " : "... ";
+            Text += std::to_string(Items.size() - Top - Bottom) + " more";
             Index = Items.size() - Bottom;
             if (Index == Items.size()) break;
             Text += " ...";
@@ -108,7 +109,7 @@ void Write_Call(const Trace_Event_T &Event) {
     std::vector<Piece_T> Pieces{{std::string(Event.Function) + "("}};
     if (Event.Has_Item) Pieces.push_back({Item_Text(Event.Item) + ", "});
     for (std::size_t Index = 0; Index < Event.Stacks.size(); ++Index) {
-        Pieces.push_back({(Index > 0 ? ", " : "") + Event.Stacks[Index].Name + " "});
+        Pieces.push_back({std::string(Index > 0 ? ", " : "") + Event.Stacks[Index].Name + " "});
         Pieces.push_back({"", &Event.Stacks[Index]});
     }
     Pieces.push_back({")"});

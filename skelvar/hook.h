@@ -1,6 +1,7 @@
 // HOOK: where the trace watches skelvar's stacks. Private to the stack, the
 // utilities and the trace; the data types' own headers know nothing of it.
 //
+// The stack and the utilities report here; the trace implements the Tell_ functions.
 // Every report comes after the operation it tells of has happened, so an allocation
 // that fails reports nothing. While nobody watches a report costs one test; in a
 // build with the trace compiled out (STACK_DEMOS_NO_TRACE) it costs nothing.
@@ -16,77 +17,92 @@
 
 namespace skelvar::hook {
 
-// What a watcher is told.
-struct Watcher_T {
-    void (*Created)(Stack_T Stack);
-    void (*Freed)(Stack_T Stack);  // the handle only names the stack: it is gone
-    void (*Pushed)(Element_T Element, Stack_T Stack);
-    void (*Popped)(Element_T Element, Stack_T Stack);
-    // A recursive utility starts: its name, the element it seeks (or null), its stacks
-    // (Stack2 null when it has one).
-    void (*Called)(const char *Function, const Element_T *Element, Stack_T Stack1, Stack_T Stack2);
-    void (*Answered)(std::int16_t Answer);  // the latest utility answers a number
-    void (*Built)(Stack_T Answer);          // the latest utility answers a stack
-    void (*Left)();                         // the latest utility returns
-};
-
-inline const Watcher_T *Watcher = nullptr;  // null: nobody watches
+inline bool Watched = false;  // set once the trace starts
 
 inline bool Q_Watched() {
 #ifdef STACK_DEMOS_NO_TRACE
     return false;
 #else
-    return Watcher != nullptr;
+    return Watched;
 #endif
 }
 
+// What the trace is told, out of the way of the operations (cold, never inlined).
+#define SKELVAR_TOLD [[gnu::cold, gnu::noinline]]
+SKELVAR_TOLD void Tell_Created(Stack_T Stack);
+SKELVAR_TOLD void Tell_Freed(Stack_T Stack);  // the handle only names the stack: it is gone
+SKELVAR_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
+SKELVAR_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
+// A recursive utility starts: its name, whether it Seeks an Element, its stacks
+// (Stack2 null when it has one).
+SKELVAR_TOLD void Tell_Called(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1, Stack_T Stack2);
+SKELVAR_TOLD void Tell_Answered(std::int16_t Answer);  // the latest utility returns a number
+SKELVAR_TOLD void Tell_Built(Stack_T Answer);          // the latest utility returns a stack
+SKELVAR_TOLD void Tell_Left();                         // the latest utility returns nothing
+#undef SKELVAR_TOLD
+
 inline void Report_Created(Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
-        Watcher->Created(Stack);
+        Tell_Created(Stack);
 }
 inline void Report_Freed(Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
-        Watcher->Freed(Stack);
+        Tell_Freed(Stack);
 }
 inline void Report_Push(Element_T Element, Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
-        Watcher->Pushed(Element, Stack);
+        Tell_Pushed(Element, Stack);
 }
 inline void Report_Pop(Element_T Element, Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
-        Watcher->Popped(Element, Stack);
+        Tell_Popped(Element, Stack);
 }
 
-// Marks one call of a recursive utility for as long as it runs. A utility that
-// answers hands its answer over with Returns, which gives it back unchanged.
+// Marks one call of a recursive utility that answers nothing, for as long as it runs.
 class Call_Mark_T {
 public:
-    Call_Mark_T(const char *Function, Stack_T Stack) { Call(Function, nullptr, Stack, nullptr); }
-    Call_Mark_T(const char *Function, Element_T Element, Stack_T Stack) { Call(Function, &Element, Stack, nullptr); }
-    Call_Mark_T(const char *Function, Stack_T Stack1, Stack_T Stack2) { Call(Function, nullptr, Stack1, Stack2); }
+    Call_Mark_T(const char *Function, Stack_T Stack) { Tell_Call(Function, false, 0, Stack, nullptr); }
+    Call_Mark_T(const char *Function, Element_T Element, Stack_T Stack) {
+        Tell_Call(Function, true, Element, Stack, nullptr);
+    }
     ~Call_Mark_T() {
         if (Q_Watched()) [[unlikely]]
-            Watcher->Left();
+            Tell_Left();
     }
     Call_Mark_T(const Call_Mark_T &) = delete;
     Call_Mark_T &operator=(const Call_Mark_T &) = delete;
 
+    static void Tell_Call(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1, Stack_T Stack2) {
+        if (Q_Watched()) [[unlikely]]
+            Tell_Called(Function, Seeks, Element, Stack1, Stack2);
+    }
+};
+
+// Marks one call of a recursive utility that answers: every return hands its answer
+// over with Returns, which tells the trace that the call ends and gives the answer
+// back unchanged.
+class Answer_Mark_T {
+public:
+    Answer_Mark_T(const char *Function, Stack_T Stack) { Call_Mark_T::Tell_Call(Function, false, 0, Stack, nullptr); }
+    Answer_Mark_T(const char *Function, Element_T Element, Stack_T Stack) {
+        Call_Mark_T::Tell_Call(Function, true, Element, Stack, nullptr);
+    }
+    Answer_Mark_T(const char *Function, Stack_T Stack1, Stack_T Stack2) {
+        Call_Mark_T::Tell_Call(Function, false, 0, Stack1, Stack2);
+    }
+    Answer_Mark_T(const Answer_Mark_T &) = delete;
+    Answer_Mark_T &operator=(const Answer_Mark_T &) = delete;
+
     std::int16_t Returns(std::int16_t Answer) const {
         if (Q_Watched()) [[unlikely]]
-            Watcher->Answered(Answer);
+            Tell_Answered(Answer);
         return Answer;
     }
     template <std::same_as<Stack_T> Answer_T>  // exactly a stack, so that Returns(0) is a number
     Answer_T Returns(Answer_T Answer) const {
         if (Q_Watched()) [[unlikely]]
-            Watcher->Built(Answer);
+            Tell_Built(Answer);
         return Answer;
-    }
-
-private:
-    static void Call(const char *Function, const Element_T *Element, Stack_T Stack1, Stack_T Stack2) {
-        if (Q_Watched()) [[unlikely]]
-            Watcher->Called(Function, Element, Stack1, Stack2);
     }
 };
 

@@ -6,10 +6,11 @@
 namespace skelvar {
 
 using common::Write_Text;
+using hook::Answer_Mark_T;
 using hook::Call_Mark_T;
 
 // Each utility reads like its definition. Its first line marks the call for the trace,
-// which also sees what Returns hands back; while the trace is off both cost a test.
+// which also sees what Returns hands back; while the trace is off each costs a test.
 
 void Print_Stack_R(Stack_T Stack) {
     const Call_Mark_T Call("Print_Stack_R", Stack);
@@ -23,7 +24,7 @@ void Print_Stack_R(Stack_T Stack) {
 }
 
 std::int16_t Get_Size_R(Stack_T Stack) {
-    const Call_Mark_T Call("Get_Size_R", Stack);
+    const Answer_Mark_T Call("Get_Size_R", Stack);
     if (Q_EmptyStack(Stack) == 1) return Call.Returns(0);
     const Element_T NextEl = Top(Stack);
     Pop(Stack);
@@ -33,7 +34,7 @@ std::int16_t Get_Size_R(Stack_T Stack) {
 }
 
 Stack_T Copy_Stack_R(Stack_T Stack) {
-    const Call_Mark_T Call("Copy_Stack_R", Stack);
+    const Answer_Mark_T Call("Copy_Stack_R", Stack);
     if (Q_EmptyStack(Stack) == 1) return Call.Returns(Create_Stack());
     const Element_T NextEl = Top(Stack);
     Pop(Stack);
@@ -51,7 +52,7 @@ void Make_Empty_R(Stack_T Stack) {
 }
 
 std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
-    const Call_Mark_T Call("Q_Member_R", Element, Stack);
+    const Answer_Mark_T Call("Q_Member_R", Element, Stack);
     if (Q_EmptyStack(Stack) == 1) return Call.Returns(0);
     const Element_T TopEl = Top(Stack);
     if (TopEl == Element) return Call.Returns(1);
@@ -72,7 +73,7 @@ void Delete_R(Element_T El, Stack_T Stack) {
 }
 
 Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {
-    const Call_Mark_T Call("Complement_R", Stack1, Stack2);
+    const Answer_Mark_T Call("Complement_R", Stack1, Stack2);
     if (Q_EmptyStack(Stack1) == 1) return Call.Returns(Create_Stack());
     const Element_T TopEl = Top(Stack1);
     Pop(Stack1);

@@ -56,9 +56,11 @@ void Tell(Trace_Event_T Event) {
     common::Trace(Event);
 }
 
+}  // namespace
+
 // What a utility builds is named after the call that builds it; the slots' own
 // stacks, made before any request, need no name.
-void Created(Stack_T Stack) {
+void hook::Tell_Created(Stack_T Stack) {
     if (Frames.empty()) return;
     const Frame_T &Maker = Frames.back();
     const char *const Purpose = std::strcmp(Maker.Function, "Copy_Stack_R") == 0 ? "copy of " : "complement of ";
@@ -66,26 +68,25 @@ void Created(Stack_T Stack) {
     Tell({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
 
-void Freed(Stack_T Stack) {
+void hook::Tell_Freed(Stack_T Stack) {
     Tell({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
     Names.erase(Stack);
     for (std::size_t Number = 0; Number < Slot_Count; ++Number)
         if (Slots[Number] == Stack) Released[Number] = Stack;
 }
 
-void Pushed(Element_T Element, Stack_T Stack) {
+void hook::Tell_Pushed(Element_T Element, Stack_T Stack) {
     ++RequestPushes;
     Tell({.Kind = common::Push_Event, .Has_Item = true, .Item = {Element}, .Stacks = {View(Stack)}});
 }
 
-void Popped(Element_T Element, Stack_T Stack) {
+void hook::Tell_Popped(Element_T Element, Stack_T Stack) {
     ++RequestPops;
     Tell({.Kind = common::Pop_Event, .Has_Item = true, .Item = {Element}, .Stacks = {View(Stack)}});
 }
 
-void Called(const char *Function, const Element_T *Element, Stack_T Stack1, Stack_T Stack2) {
-    const bool Seeks = Element != nullptr;
-    Frames.push_back({Function, Seeks, Seeks ? *Element : Element_T{0}, Stack1, Stack2,
+void hook::Tell_Called(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1, Stack_T Stack2) {
+    Frames.push_back({Function, Seeks, Element, Stack1, Stack2,
                       hook::Elements(Stack1).size(), common::No_Result, 0, nullptr});
     Trace_Event_T Event{.Kind = common::Call_Event, .Function = Function, .Has_Item = Seeks,
                         .Item = {Frames.back().Element}, .Stacks = {View(Stack1)}};
@@ -94,19 +95,21 @@ void Called(const char *Function, const Element_T *Element, Stack_T Stack1, Stac
 }
 
 // A number answered by a utility that seeks an element says whether it was found.
-void Answered(std::int16_t Answer) {
+void hook::Tell_Answered(std::int16_t Answer) {
     Frames.back().Result = Frames.back().Seeks ? common::Found_Result : common::Number_Result;
     Frames.back().Answer = Answer;
+    hook::Tell_Left();
 }
 
-void Built(Stack_T Answer) {
+void hook::Tell_Built(Stack_T Answer) {
     Frames.back().Result = common::Stack_Result;
     Frames.back().Built = Answer;
+    hook::Tell_Left();
 }
 
 // A utility that seeks an element and answers nothing (Delete_R) is told by what it
 // did: whether its stack lost an element.
-void Left() {
+void hook::Tell_Left() {
     const Frame_T Frame = Frames.back();
     Trace_Event_T Event{.Kind = common::Return_Event, .Function = Frame.Function, .Has_Item = Frame.Seeks,
                         .Item = {Frame.Element}, .Result = Frame.Result, .Number = Frame.Answer};
@@ -119,11 +122,7 @@ void Left() {
     Frames.pop_back();
 }
 
-const hook::Watcher_T Watcher{Created, Freed, Pushed, Popped, Called, Answered, Built, Left};
-
-}  // namespace
-
-void Start_Skelvar_Trace() { hook::Watcher = &Watcher; }
+void Start_Skelvar_Trace() { hook::Watched = true; }
 
 void Trace_Slots(const Stack_T *Table, std::size_t Count) {
     Slots = Table;
