@@ -32,8 +32,8 @@ BRANNOCH_TOLD void Tell_Created(Stack_T Stack);
 BRANNOCH_TOLD void Tell_Freed(Stack_T Stack);
 BRANNOCH_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
 BRANNOCH_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
-BRANNOCH_TOLD void Tell_Stored(KAPRec_T KAPRec);        // Make_KAPRec made its stored record
-BRANNOCH_TOLD void Tell_Released(KAPRec_T KAPRec);      // Free_RecMemory released its stored record
+BRANNOCH_TOLD void Tell_Stored(KAPRec_T KAPRec);       // Make_KAPRec made its stored record
+BRANNOCH_TOLD void Tell_Released(KAPRec_T KAPRec);     // Free_RecMemory released its stored record
 BRANNOCH_TOLD void Tell_Name_Freed(const char *Name);  // Free_String released the array
 #undef BRANNOCH_TOLD
 

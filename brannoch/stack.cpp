@@ -75,7 +75,8 @@ void Free_Stack(Stack_T Stack) {
 
 std::vector<Element_T> hook::Entries(Stack_T Stack) {
     std::vector<Element_T> Found;
-    for (Node_Ptr_T Node = Record_Of(Stack)->Head; Node != nullptr; Node = Node->Next_Ptr) Found.push_back(Node->Element);
+    for (Node_Ptr_T Node = Record_Of(Stack)->Head; Node != nullptr; Node = Node->Next_Ptr)
+        Found.push_back(Node->Element);
     return Found;
 }
 

@@ -15,11 +15,11 @@ using common::Trace_Stack_T;
 
 namespace {
 
-Stack_T Program_Stack = nullptr;   // the program's stack
-int Made = 0;                // stored records made so far
-std::map<const StudentRec_T *, int> Labels;  // the number of each stored record alive
+Stack_T Program_Stack = nullptr;                            // the program's stack
+int Made = 0;                                               // stored records made so far
+std::map<const StudentRec_T *, int> Labels;                 // the number of each stored record alive
 std::map<const char *, std::pair<int, std::string>> Named;  // each stored name: its record, its text
-int RequestPushes = 0;       // since the last request
+int RequestPushes = 0;                                      // since the last request
 int RequestPops = 0;
 
 int Label(const StudentRec_T *Stored) {
@@ -54,23 +54,30 @@ void hook::Tell_Created(Stack_T Stack) {
     if (Program_Stack != nullptr) common::Trace({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
 
-void hook::Tell_Freed(Stack_T Stack) { common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}}); }
+void hook::Tell_Freed(Stack_T Stack) {
+    common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
+}
 
 void hook::Tell_Pushed(Element_T Element, Stack_T Stack) {
     ++RequestPushes;
-    common::Trace({.Kind = common::Push_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
+    common::Trace(
+        {.Kind = common::Push_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
 }
 
 void hook::Tell_Popped(Element_T Element, Stack_T Stack) {
     ++RequestPops;
-    common::Trace({.Kind = common::Pop_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
+    common::Trace(
+        {.Kind = common::Pop_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});
 }
 
 void hook::Tell_Stored(KAPRec_T KAPRec) {
     Labels[KAPRec.Address] = ++Made;
     Named[KAPRec.Address->Name] = {Made, KAPRec.Address->Name};
-    common::Trace({.Kind = common::Make_Event, .Has_Item = true, .Item = Item(KAPRec),
-                   .Name = KAPRec.Address->Name, .Mode = Mode_Text(KAPRec.Address->Mode)});
+    common::Trace({.Kind = common::Make_Event,
+                   .Has_Item = true,
+                   .Item = Item(KAPRec),
+                   .Name = KAPRec.Address->Name,
+                   .Mode = Mode_Text(KAPRec.Address->Mode)});
 }
 
 void hook::Tell_Released(KAPRec_T KAPRec) {
@@ -95,8 +102,11 @@ void Trace_Stack(Stack_T Stack) { Program_Stack = Stack; }
 
 void Trace_Request(char Letter) {
     if (!common::Q_Trace_On()) return;
-    common::Trace({.Kind = common::Request_Event, .Stacks = {View(Program_Stack)}, .Letter = Letter,
-                   .Pushes = RequestPushes, .Pops = RequestPops});
+    common::Trace({.Kind = common::Request_Event,
+                   .Stacks = {View(Program_Stack)},
+                   .Letter = Letter,
+                   .Pushes = RequestPushes,
+                   .Pops = RequestPops});
     RequestPushes = 0;
     RequestPops = 0;
 }

@@ -23,9 +23,9 @@ bool Ended = false;   // a read has met the end after skipping white space
 // Once the input has reported its end it is not asked again: a terminal, unlike a
 // pipe, would wait for more after its end was typed.
 bool Exhausted = false;
-char Failure[256] = "";        // why the input failed; empty while it has not
-std::uint64_t HandedOver = 0;  // bytes handed to Out since the console was attached
-bool LastLineOpen = false;     // the last byte handed over was not a line break
+char Failure[256] = "";          // why the input failed; empty while it has not
+std::uint64_t HandedOver = 0;    // bytes handed to Out since the console was attached
+bool LastLineOpen = false;       // the last byte handed over was not a line break
 bool WaitedSinceOutput = false;  // a read has waited for input since the last text was written
 
 void Note_Input_Failure(const char *Reason) { std::snprintf(Failure, sizeof Failure, "%s", Reason); }

@@ -94,7 +94,8 @@ bool Q_Error_Joins_Output() {
     if (Type != FILE_TYPE_DISK) return true;
     BY_HANDLE_FILE_INFORMATION OutInfo{};
     BY_HANDLE_FILE_INFORMATION ErrInfo{};
-    if (!::GetFileInformationByHandle(Out, &OutInfo) || !::GetFileInformationByHandle(Err, &ErrInfo)) return true;
+    if (!::GetFileInformationByHandle(Out, &OutInfo) || !::GetFileInformationByHandle(Err, &ErrInfo))
+        return true;
     return OutInfo.dwVolumeSerialNumber == ErrInfo.dwVolumeSerialNumber &&
            OutInfo.nFileIndexHigh == ErrInfo.nFileIndexHigh && OutInfo.nFileIndexLow == ErrInfo.nFileIndexLow;
 }

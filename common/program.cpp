@@ -62,7 +62,7 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
 #endif
     bool Help = false;
     bool Version = false;
-    std::optional<Trace_Format_T> Trace;
+    std::optional<Trace_Format_T> Trace_Asked;
     for (int Index = 1; Index < Argc; ++Index) {
         const char *const Argument = Argv[Index];
         if (Is(Argument, "-h", "--help"))
@@ -70,16 +70,16 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
         else if (Is(Argument, "-V", "--version"))
             Version = true;
         else if (Is(Argument, "--trace", "--trace=text") && Traceable)
-            Trace = Trace_Text;
+            Trace_Asked = Trace_Text;
         else if (std::strcmp(Argument, "--trace=json") == 0 && Traceable)
-            Trace = Trace_Json;
+            Trace_Asked = Trace_Json;
         else
             return Refuse(Program, Argument);
     }
     if (Help) return Show("Usage: %s [OPTION]\n%s", Program.Name, Program.Usage);
     if (Version) return Show("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
-    if (Trace) {
-        Start_Trace(*Trace);
+    if (Trace_Asked) {
+        Start_Trace(*Trace_Asked);
         Program.Trace();
     }
     return Run_Dialogue(Program);

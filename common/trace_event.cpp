@@ -13,8 +13,8 @@ bool trace_detail::On = false;
 namespace {
 
 void (*Writer)(const Trace_Event_T &) = nullptr;
-bool Joined = false;   // standard error shows among standard output
-bool Echoes = false;   // standard input is a terminal, whose echo ends each typed line
+bool Joined = false;              // standard error shows among standard output
+bool Echoes = false;              // standard input is a terminal, whose echo ends each typed line
 std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace line
 
 // A trace that cannot be written would leave a tool reading half a story: stop at once.

@@ -65,21 +65,21 @@ enum Trace_Result_T {
 
 struct Trace_Event_T {
     Trace_Kind_T Kind{};
-    int Depth = 0;                      // the calls open, a call or return counting its own
-    const char *Function = nullptr;     // call, return: the utility
-    bool Has_Item = false;              // Item says something
-    Trace_Item_T Item{};                // push, pop: the entry; call, return: the element
-                                        // sought; make, free: the record
+    int Depth = 0;                        // the calls open, a call or return counting its own
+    const char *Function = nullptr;       // call, return: the utility
+    bool Has_Item = false;                // Item says something
+    Trace_Item_T Item{};                  // push, pop: the entry; call, return: the element
+                                          // sought; make, free: the record
     std::vector<Trace_Stack_T> Stacks{};  // call: its stacks; push, pop, create, release: the
-                                        // stack (after); return: the stack built; request:
-                                        // the stacks the program holds
-    Trace_Result_T Result = No_Result;  // return
-    int Number = 0;                     // return: see Result
-    char Letter = 0;                    // request
-    int Pushes = 0;                     // request: the pushes and pops it made
+                                          // stack (after); return: the stack built; request:
+                                          // the stacks the program holds
+    Trace_Result_T Result = No_Result;    // return
+    int Number = 0;                       // return: see Result
+    char Letter = 0;                      // request
+    int Pushes = 0;                       // request: the pushes and pops it made
     int Pops = 0;
-    std::string Name{};       // make, free name: the student's name; empty when not known
-    const char *Mode = "";    // make: the mode of study
+    std::string Name{};     // make, free name: the student's name; empty when not known
+    const char *Mode = "";  // make: the mode of study
 };
 
 // Writes Event in the format chosen. The trace must be on.

@@ -45,17 +45,16 @@ std::string Quoted(const std::string &Text) {
     std::string Json = "\"";
     for (std::size_t At = 0; At < Text.size(); ++At) {
         const auto Byte = static_cast<unsigned char>(Text[At]);
+        const std::size_t Length = Byte >= 0x80 ? Utf8_Length(Text, At) : 0;
         if (Byte == '"' || Byte == '\\') {
             Json += '\\';
             Json += static_cast<char>(Byte);
-        } else if (Byte < 0x20 || Byte == 0x7f) {
-            Json += Escaped_Byte(Byte);
-        } else if (Byte < 0x80) {
+        } else if (Byte >= 0x20 && Byte < 0x7f) {
             Json += static_cast<char>(Byte);
-        } else if (const std::size_t Length = Utf8_Length(Text, At); Length > 0) {
+        } else if (Length > 0) {
             Json.append(Text, At, Length);
             At += Length - 1;
-        } else {
+        } else {  // a control character, or a byte that starts no UTF-8 sequence
             Json += Escaped_Byte(Byte);
         }
     }
@@ -120,7 +119,8 @@ std::string Result(const Trace_Event_T &Event) {
         case Number_Result:
         case Found_Result:
         case Removed_Result: return ",\"result\":" + std::to_string(Event.Number);
-        case Stack_Result: return ",\"result\":" + Entries(Event.Stacks[0]) + ",\"stack\":" + Quoted(Event.Stacks[0].Name);
+        case Stack_Result:
+            return ",\"result\":" + Entries(Event.Stacks[0]) + ",\"stack\":" + Quoted(Event.Stacks[0].Name);
     }
     return "";
 }
@@ -136,14 +136,17 @@ std::string Fields(const Trace_Event_T &Event) {
         case Create_Event:
         case Release_Event: return ",\"stack\":" + Quoted(Event.Stacks[0].Name);
         case Request_Event:
-            return ",\"request\":" + Quoted(std::string(1, Event.Letter)) + ",\"pushes\":" + std::to_string(Event.Pushes) +
-                   ",\"pops\":" + std::to_string(Event.Pops) + ",\"stacks\":" + Stack_List(Event.Stacks);
+            return ",\"request\":" + Quoted(std::string(1, Event.Letter)) +
+                   ",\"pushes\":" + std::to_string(Event.Pushes) + ",\"pops\":" + std::to_string(Event.Pops) +
+                   ",\"stacks\":" + Stack_List(Event.Stacks);
         case Make_Event:
-            return Item_Fields(Event.Item) + ",\"name\":" + Quoted(Event.Name) + ",\"mode\":" + Quoted(Event.Mode);
+            return Item_Fields(Event.Item) + ",\"name\":" + Quoted(Event.Name) +
+                   ",\"mode\":" + Quoted(Event.Mode);
         case Free_Event: return Item_Fields(Event.Item);
         case Free_Name_Event:
-            return Event.Item.Record != 0 ? ",\"name\":" + Quoted(Event.Name) + ",\"record\":" + Label(Event.Item.Record)
-                                          : std::string(",\"name\":null,\"record\":null");
+            return Event.Item.Record != 0
+                       ? ",\"name\":" + Quoted(Event.Name) + ",\"record\":" + Label(Event.Item.Record)
+                       : std::string(",\"name\":null,\"record\":null");
     }
     return "";
 }
@@ -151,8 +154,8 @@ std::string Fields(const Trace_Event_T &Event) {
 }  // namespace
 
 void Write_Json_Event(const Trace_Event_T &Event) {
-    Write_Trace_Line("{\"event\":\"" + std::string(Kind_Name(Event.Kind)) + "\",\"depth\":" +
-                     std::to_string(Event.Depth) + Fields(Event) + "}");
+    Write_Trace_Line("{\"event\":\"" + std::string(Kind_Name(Event.Kind)) +
+                     "\",\"depth\":" + std::to_string(Event.Depth) + Fields(Event) + "}");
 }
 
 }  // namespace common

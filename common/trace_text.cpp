@@ -13,7 +13,7 @@ namespace common {
 namespace {
 
 constexpr std::size_t Longest_Line = 120;
-constexpr int Deepest_Indent = 8;      // levels beyond show their number
+constexpr int Deepest_Indent = 8;        // levels beyond show their number
 constexpr std::size_t Whole_Stack = 12;  // longer stacks show at most the entries below
 constexpr std::size_t Shown_Top = 6;
 constexpr std::size_t Shown_Bottom = 2;
@@ -79,8 +79,12 @@ std::string Fitted(const std::string &Prefix, const std::vector<Piece_T> &Pieces
     }
     const std::size_t Room = Fixed < Longest_Line && Stacks > 0 ? (Longest_Line - Fixed) / Stacks : 0;
     std::string Line = Prefix;
-    for (const Piece_T &Piece : Pieces) Line += Piece.Stack != nullptr ? Entries_In(Piece.Stack->Items, Room) : Piece.Text;
-    if (Line.size() > Longest_Line) Line = Line.substr(0, Longest_Line - 3) + "...";
+    for (const Piece_T &Piece : Pieces)
+        Line += Piece.Stack != nullptr ? Entries_In(Piece.Stack->Items, Room) : Piece.Text;
+    if (Line.size() > Longest_Line) {
+        Line.resize(Longest_Line - 3);
+        Line += "...";
+    }
     return Line;
 }
 
@@ -128,10 +132,11 @@ void Write_Return(const Trace_Event_T &Event) {
                            (Event.Number != 0 ? " found" : " not found")}});
             break;
         case Removed_Result:
-            Write(Level, {{Function + ": " + Sought + (Event.Number != 0 ? " found and removed" : " not found")}});
+            Write(Level,
+                  {{Function + ": " + Sought + (Event.Number != 0 ? " found and removed" : " not found")}});
             break;
         case Stack_Result:
-            Write(Level, {{Function + " returns " + Event.Stacks[0].Name + " "}, {"", &Event.Stacks[0]}});
+            Write(Level, {{Function + " returns " + Event.Stacks[0].Name + " "}, {"", Event.Stacks.data()}});
             break;
     }
 }
@@ -141,7 +146,8 @@ void Write_Request(const Trace_Event_T &Event) {
                        Counted(Event.Pops, " pop", " pops");
     const auto Held = std::count_if(Event.Stacks.begin(), Event.Stacks.end(),
                                     [](const Trace_Stack_T &Stack) { return !Stack.Items.empty(); });
-    if (Held == 0) Line += Event.Stacks.size() == 1 ? "; " + Event.Stacks[0].Name + " empty" : "; every stack empty";
+    if (Held == 0)
+        Line += Event.Stacks.size() == 1 ? "; " + Event.Stacks[0].Name + " empty" : "; every stack empty";
     Write(0, {{Line}});
     for (const Trace_Stack_T &Stack : Event.Stacks)
         if (!Stack.Items.empty()) Write(1, {{Stack.Name + " "}, {"", &Stack}});
@@ -158,11 +164,11 @@ void Write_Text_Event(const Trace_Event_T &Event) {
         case Return_Event: Write_Return(Event); break;
         case Push_Event:
             Write(Level, {{"Push " + Item_Text(Event.Item) + " onto " + Event.Stacks[0].Name + " -> "},
-                          {"", &Event.Stacks[0]}});
+                          {"", Event.Stacks.data()}});
             break;
         case Pop_Event:
             Write(Level, {{"Pop " + Item_Text(Event.Item) + " from " + Event.Stacks[0].Name + " -> "},
-                          {"", &Event.Stacks[0]}});
+                          {"", Event.Stacks.data()}});
             break;
         case Create_Event: Write(Level, {{"Create_Stack: " + Event.Stacks[0].Name}}); break;
         case Release_Event: Write(Level, {{"Free_Stack: " + Event.Stacks[0].Name}}); break;
@@ -173,9 +179,10 @@ void Write_Text_Event(const Trace_Event_T &Event) {
             break;
         case Free_Event: Write(Level, {{"Free_RecMemory " + Record_Label(Event.Item.Record)}}); break;
         case Free_Name_Event:
-            Write(Level, {{Event.Item.Record != 0
-                               ? "Free_String " + Event.Name + " (the name of " + Record_Label(Event.Item.Record) + ")"
-                               : std::string("Free_String: a name that was never stored")}});
+            Write(Level,
+                  {{Event.Item.Record != 0 ? "Free_String " + Event.Name + " (the name of " +
+                                                 Record_Label(Event.Item.Record) + ")"
+                                           : std::string("Free_String: a name that was never stored")}});
             break;
     }
 }

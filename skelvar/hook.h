@@ -35,7 +35,8 @@ SKELVAR_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
 SKELVAR_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
 // A recursive utility starts: its name, whether it Seeks an Element, its stacks
 // (Stack2 null when it has one).
-SKELVAR_TOLD void Tell_Called(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1, Stack_T Stack2);
+SKELVAR_TOLD void Tell_Called(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1,
+                              Stack_T Stack2);
 SKELVAR_TOLD void Tell_Answered(std::int16_t Answer);  // the latest utility returns a number
 SKELVAR_TOLD void Tell_Built(Stack_T Answer);          // the latest utility returns a stack
 SKELVAR_TOLD void Tell_Left();                         // the latest utility returns nothing
@@ -72,7 +73,8 @@ public:
     Call_Mark_T(const Call_Mark_T &) = delete;
     Call_Mark_T &operator=(const Call_Mark_T &) = delete;
 
-    static void Tell_Call(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1, Stack_T Stack2) {
+    static void Tell_Call(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1,
+                          Stack_T Stack2) {
         if (Q_Watched()) [[unlikely]]
             Tell_Called(Function, Seeks, Element, Stack1, Stack2);
     }
@@ -83,7 +85,9 @@ public:
 // back unchanged.
 class Answer_Mark_T {
 public:
-    Answer_Mark_T(const char *Function, Stack_T Stack) { Call_Mark_T::Tell_Call(Function, false, 0, Stack, nullptr); }
+    Answer_Mark_T(const char *Function, Stack_T Stack) {
+        Call_Mark_T::Tell_Call(Function, false, 0, Stack, nullptr);
+    }
     Answer_Mark_T(const char *Function, Element_T Element, Stack_T Stack) {
         Call_Mark_T::Tell_Call(Function, true, Element, Stack, nullptr);
     }
@@ -93,12 +97,15 @@ public:
     Answer_Mark_T(const Answer_Mark_T &) = delete;
     Answer_Mark_T &operator=(const Answer_Mark_T &) = delete;
 
+    // Called on the mark of the call that returns, though it needs nothing of it.
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     std::int16_t Returns(std::int16_t Answer) const {
         if (Q_Watched()) [[unlikely]]
             Tell_Answered(Answer);
         return Answer;
     }
     template <std::same_as<Stack_T> Answer_T>  // exactly a stack, so that Returns(0) is a number
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     Answer_T Returns(Answer_T Answer) const {
         if (Q_Watched()) [[unlikely]]
             Tell_Built(Answer);

@@ -63,7 +63,8 @@ void Tell(Trace_Event_T Event) {
 void hook::Tell_Created(Stack_T Stack) {
     if (Frames.empty()) return;
     const Frame_T &Maker = Frames.back();
-    const char *const Purpose = std::strcmp(Maker.Function, "Copy_Stack_R") == 0 ? "copy of " : "complement of ";
+    const char *const Purpose =
+        std::strcmp(Maker.Function, "Copy_Stack_R") == 0 ? "copy of " : "complement of ";
     Names[Stack] = Purpose + Name_Of(Maker.Stack1);
     Tell({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
@@ -86,10 +87,13 @@ void hook::Tell_Popped(Element_T Element, Stack_T Stack) {
 }
 
 void hook::Tell_Called(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1, Stack_T Stack2) {
-    Frames.push_back({Function, Seeks, Element, Stack1, Stack2,
-                      hook::Elements(Stack1).size(), common::No_Result, 0, nullptr});
-    Trace_Event_T Event{.Kind = common::Call_Event, .Function = Function, .Has_Item = Seeks,
-                        .Item = {Frames.back().Element}, .Stacks = {View(Stack1)}};
+    Frames.push_back({Function, Seeks, Element, Stack1, Stack2, hook::Elements(Stack1).size(),
+                      common::No_Result, 0, nullptr});
+    Trace_Event_T Event{.Kind = common::Call_Event,
+                        .Function = Function,
+                        .Has_Item = Seeks,
+                        .Item = {Frames.back().Element},
+                        .Stacks = {View(Stack1)}};
     if (Stack2 != nullptr) Event.Stacks.push_back(View(Stack2));
     Tell(Event);
 }
@@ -111,8 +115,12 @@ void hook::Tell_Built(Stack_T Answer) {
 // did: whether its stack lost an element.
 void hook::Tell_Left() {
     const Frame_T Frame = Frames.back();
-    Trace_Event_T Event{.Kind = common::Return_Event, .Function = Frame.Function, .Has_Item = Frame.Seeks,
-                        .Item = {Frame.Element}, .Result = Frame.Result, .Number = Frame.Answer};
+    Trace_Event_T Event{.Kind = common::Return_Event,
+                        .Function = Frame.Function,
+                        .Has_Item = Frame.Seeks,
+                        .Item = {Frame.Element},
+                        .Result = Frame.Result,
+                        .Number = Frame.Answer};
     if (Frame.Result == common::Stack_Result) Event.Stacks.push_back(View(Frame.Built));
     if (Frame.Result == common::No_Result && Frame.Seeks) {
         Event.Result = common::Removed_Result;
@@ -137,8 +145,8 @@ void Trace_Request(char Letter) {
         Released[Number] = nullptr;
         Names.erase(Slots[Number]);
     }
-    Trace_Event_T Event{.Kind = common::Request_Event, .Letter = Letter, .Pushes = RequestPushes,
-                        .Pops = RequestPops};
+    Trace_Event_T Event{
+        .Kind = common::Request_Event, .Letter = Letter, .Pushes = RequestPushes, .Pops = RequestPops};
     for (std::size_t Number = 0; Number < Slot_Count; ++Number) Event.Stacks.push_back(View(Slots[Number]));
     Tell(Event);
     RequestPushes = 0;

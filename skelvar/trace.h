@@ -18,9 +18,9 @@ namespace skelvar {
 // Turns the trace of skelvar on; the common trace must be on already.
 void Start_Skelvar_Trace();
 
-// The table of Count slots, which lives for the whole run: it names the slots' stacks
+// The table of Count slots, Table, which lives for the whole run: it names the slots' stacks
 // and is shown after each request.
-void Trace_Slots(const Stack_T *Slots, std::size_t Count);
+void Trace_Slots(const Stack_T *Table, std::size_t Count);
 
 // A typed request of the letter Letter has been carried out. Nothing while the trace is off.
 void Trace_Request(char Letter);

@@ -8,20 +8,20 @@ namespace {
 bool Armed = false;
 long Fail_At = 0;
 long Counted = 0;
-fail_alloc::Failure_T How = fail_alloc::Once;
+fail_alloc::Failure_T Failing = fail_alloc::Once;
 void (*Observer)(long) = nullptr;
 
 bool Fails() {
     if (!Armed) return false;
     ++Counted;
     if (Observer != nullptr) Observer(Counted);
-    return How == fail_alloc::Once ? Counted == Fail_At : Fail_At > 0 && Counted >= Fail_At;
+    return Failing == fail_alloc::Once ? Counted == Fail_At : Fail_At > 0 && Counted >= Fail_At;
 }
 
 // What the standard operator new does when the system has no memory for it.
 void *Fail() {
     if (const std::new_handler Handler = std::get_new_handler()) Handler();
-    if (How == fail_alloc::Exhausted) std::abort();  // no room for the exception
+    if (Failing == fail_alloc::Exhausted) std::abort();  // no room for the exception
     throw std::bad_alloc();
 }
 
@@ -36,11 +36,11 @@ void *Allocate(std::size_t Size) {
 
 namespace fail_alloc {
 
-void Arm(long FailAt, void (*Observe)(long), Failure_T Failure) {
+void Arm(long FailAt, void (*Observe)(long), Failure_T How) {
     Counted = 0;
     Fail_At = FailAt;
     Observer = Observe;
-    How = Failure;
+    Failing = How;
     Armed = true;
 }
 

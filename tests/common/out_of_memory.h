@@ -68,7 +68,8 @@ inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
     const std::string Notes = Base + ".notes";
     std::ofstream(Input, std::ios::binary) << Session;
 
-    EXPECT_EXIT(Run_On_Files(Program, Input, Output, 0, fail_alloc::Once, Notes), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(Run_On_Files(Program, Input, Output, 0, fail_alloc::Once, Notes),
+                ::testing::ExitedWithCode(0), "^$");
     const std::string Normal = Read_File(Output);
     std::vector<std::size_t> Before;
     std::istringstream Noted(Read_File(Notes));
