@@ -3,8 +3,9 @@
 //
 // The stack, the store and the names report here; the trace implements the Tell_
 // functions.
-// Every report comes after the operation it tells of has happened, so an allocation
-// that fails reports nothing; what was released is named by its address alone. While
+// A change is reported after it has happened, so an allocation that fails reports
+// nothing; a release just before it, while what it releases can still be shown (a
+// release cannot fail). While
 // nobody watches a report costs one test; in a build with the trace compiled out
 // (STACK_DEMOS_NO_TRACE) it costs nothing.
 #pragma once
@@ -29,21 +30,21 @@ inline bool Q_Watched() {
 // What the trace is told, out of the way of the operations (cold, never inlined).
 #define BRANNOCH_TOLD [[gnu::cold, gnu::noinline]]
 BRANNOCH_TOLD void Tell_Created(Stack_T Stack);
-BRANNOCH_TOLD void Tell_Freed(Stack_T Stack);
+BRANNOCH_TOLD void Tell_Freeing(Stack_T Stack);
 BRANNOCH_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
 BRANNOCH_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
-BRANNOCH_TOLD void Tell_Stored(KAPRec_T KAPRec);       // Make_KAPRec made its stored record
-BRANNOCH_TOLD void Tell_Released(KAPRec_T KAPRec);     // Free_RecMemory released its stored record
-BRANNOCH_TOLD void Tell_Name_Freed(const char *Name);  // Free_String released the array
+BRANNOCH_TOLD void Tell_Stored(KAPRec_T KAPRec);         // Make_KAPRec made its stored record
+BRANNOCH_TOLD void Tell_Releasing(KAPRec_T KAPRec);      // Free_RecMemory releases its stored record
+BRANNOCH_TOLD void Tell_Name_Freeing(const char *Name);  // Free_String releases the array
 #undef BRANNOCH_TOLD
 
 inline void Report_Created(Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
         Tell_Created(Stack);
 }
-inline void Report_Freed(Stack_T Stack) {
+inline void Report_Freeing(Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
-        Tell_Freed(Stack);
+        Tell_Freeing(Stack);
 }
 inline void Report_Push(Element_T Element, Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
@@ -57,13 +58,13 @@ inline void Report_Stored(KAPRec_T KAPRec) {
     if (Q_Watched()) [[unlikely]]
         Tell_Stored(KAPRec);
 }
-inline void Report_Released(KAPRec_T KAPRec) {
+inline void Report_Releasing(KAPRec_T KAPRec) {
     if (Q_Watched()) [[unlikely]]
-        Tell_Released(KAPRec);
+        Tell_Releasing(KAPRec);
 }
-inline void Report_Name_Freed(const char *Name) {
+inline void Report_Name_Freeing(const char *Name) {
     if (Q_Watched()) [[unlikely]]
-        Tell_Name_Freed(Name);
+        Tell_Name_Freeing(Name);
 }
 
 // The entries of a stack, top first, read beside it.

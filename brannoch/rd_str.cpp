@@ -35,8 +35,8 @@ Name_T Read_String() {
 // The array is released, not written: clang-tidy would have it const.
 void Free_String(Name_T Name) {  // NOLINT(readability-non-const-parameter)
     if (Name == nullptr) return;
+    hook::Report_Name_Freeing(Name);
     delete[] Name;
-    hook::Report_Name_Freed(Name);
 }
 
 }  // namespace brannoch

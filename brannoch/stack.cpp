@@ -69,8 +69,8 @@ Element_T Top(Stack_T Stack) {
 void Free_Stack(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     assert(Rec->Head == nullptr && "Free_Stack of a stack that is not empty");
+    hook::Report_Freeing(Stack);
     delete Rec;
-    hook::Report_Freed(Stack);
 }
 
 std::vector<Element_T> hook::Entries(Stack_T Stack) {

@@ -20,8 +20,8 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
 }
 
 void Free_RecMemory(KAPRec_T KAPRec) {
+    hook::Report_Releasing(KAPRec);
     delete KAPRec.Address;
-    hook::Report_Released(KAPRec);
 }
 
 }  // namespace brannoch

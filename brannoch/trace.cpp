@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 #include "hook.h"
 #include "trace_event.h"
@@ -15,11 +14,11 @@ using common::Trace_Stack_T;
 
 namespace {
 
-Stack_T Program_Stack = nullptr;                            // the program's stack
-int Made = 0;                                               // stored records made so far
-std::map<const StudentRec_T *, int> Labels;                 // the number of each stored record alive
-std::map<const char *, std::pair<int, std::string>> Named;  // each stored name: its record, its text
-int RequestPushes = 0;                                      // since the last request
+Stack_T Program_Stack = nullptr;             // the program's stack
+int Made = 0;                                // stored records made so far
+std::map<const StudentRec_T *, int> Labels;  // the number of each stored record alive
+std::map<const char *, int> Named;           // the record each stored name belongs to
+int RequestPushes = 0;                       // since the last request
 int RequestPops = 0;
 
 int Label(const StudentRec_T *Stored) {
@@ -54,7 +53,7 @@ void hook::Tell_Created(Stack_T Stack) {
     if (Program_Stack != nullptr) common::Trace({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
 
-void hook::Tell_Freed(Stack_T Stack) {
+void hook::Tell_Freeing(Stack_T Stack) {
     common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
 }
 
@@ -72,7 +71,7 @@ void hook::Tell_Popped(Element_T Element, Stack_T Stack) {
 
 void hook::Tell_Stored(KAPRec_T KAPRec) {
     Labels[KAPRec.Address] = ++Made;
-    Named[KAPRec.Address->Name] = {Made, KAPRec.Address->Name};
+    Named[KAPRec.Address->Name] = Made;
     common::Trace({.Kind = common::Make_Event,
                    .Has_Item = true,
                    .Item = Item(KAPRec),
@@ -80,17 +79,16 @@ void hook::Tell_Stored(KAPRec_T KAPRec) {
                    .Mode = Mode_Text(KAPRec.Address->Mode)});
 }
 
-void hook::Tell_Released(KAPRec_T KAPRec) {
+void hook::Tell_Releasing(KAPRec_T KAPRec) {
     common::Trace({.Kind = common::Free_Event, .Has_Item = true, .Item = Item(KAPRec)});
     Labels.erase(KAPRec.Address);
 }
 
-// A name is known by the record it was stored with; one never stored is told as such.
-void hook::Tell_Name_Freed(const char *Name) {
-    Trace_Event_T Event{.Kind = common::Free_Name_Event};
+// A name is known by the record it was stored with; one never stored says so.
+void hook::Tell_Name_Freeing(const char *Name) {
+    Trace_Event_T Event{.Kind = common::Free_Name_Event, .Name = Name};
     if (const auto Owner = Named.find(Name); Owner != Named.end()) {
-        Event.Item.Record = Owner->second.first;
-        Event.Name = Owner->second.second;
+        Event.Item.Record = Owner->second;
         Named.erase(Owner);
     }
     common::Trace(Event);

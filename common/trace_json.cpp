@@ -144,9 +144,8 @@ std::string Fields(const Trace_Event_T &Event) {
                    ",\"mode\":" + Quoted(Event.Mode);
         case Free_Event: return Item_Fields(Event.Item);
         case Free_Name_Event:
-            return Event.Item.Record != 0
-                       ? ",\"name\":" + Quoted(Event.Name) + ",\"record\":" + Label(Event.Item.Record)
-                       : std::string(",\"name\":null,\"record\":null");
+            return ",\"name\":" + Quoted(Event.Name) +
+                   ",\"record\":" + (Event.Item.Record != 0 ? Label(Event.Item.Record) : std::string("null"));
     }
     return "";
 }

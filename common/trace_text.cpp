@@ -179,10 +179,9 @@ void Write_Text_Event(const Trace_Event_T &Event) {
             break;
         case Free_Event: Write(Level, {{"Free_RecMemory " + Record_Label(Event.Item.Record)}}); break;
         case Free_Name_Event:
-            Write(Level,
-                  {{Event.Item.Record != 0 ? "Free_String " + Event.Name + " (the name of " +
-                                                 Record_Label(Event.Item.Record) + ")"
-                                           : std::string("Free_String: a name that was never stored")}});
+            Write(Level, {{"Free_String " + Event.Name +
+                           (Event.Item.Record != 0 ? " (the name of " + Record_Label(Event.Item.Record) + ")"
+                                                   : std::string(" (never stored)"))}});
             break;
     }
 }

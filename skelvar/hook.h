@@ -2,8 +2,9 @@
 // utilities and the trace; the data types' own headers know nothing of it.
 //
 // The stack and the utilities report here; the trace implements the Tell_ functions.
-// Every report comes after the operation it tells of has happened, so an allocation
-// that fails reports nothing. While nobody watches a report costs one test; in a
+// A change is reported after it has happened, so an allocation that fails reports
+// nothing; a release just before it, while what it releases can still be named (a
+// release cannot fail). While nobody watches a report costs one test; in a
 // build with the trace compiled out (STACK_DEMOS_NO_TRACE) it costs nothing.
 #pragma once
 
@@ -30,7 +31,7 @@ inline bool Q_Watched() {
 // What the trace is told, out of the way of the operations (cold, never inlined).
 #define SKELVAR_TOLD [[gnu::cold, gnu::noinline]]
 SKELVAR_TOLD void Tell_Created(Stack_T Stack);
-SKELVAR_TOLD void Tell_Freed(Stack_T Stack);  // the handle only names the stack: it is gone
+SKELVAR_TOLD void Tell_Freeing(Stack_T Stack);
 SKELVAR_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
 SKELVAR_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
 // A recursive utility starts: its name, whether it Seeks an Element, its stacks
@@ -46,9 +47,9 @@ inline void Report_Created(Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
         Tell_Created(Stack);
 }
-inline void Report_Freed(Stack_T Stack) {
+inline void Report_Freeing(Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]
-        Tell_Freed(Stack);
+        Tell_Freeing(Stack);
 }
 inline void Report_Push(Element_T Element, Stack_T Stack) {
     if (Q_Watched()) [[unlikely]]

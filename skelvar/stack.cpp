@@ -54,8 +54,8 @@ Element_T Top(Stack_T Stack) {
 
 void Free_Stack(Stack_T Stack) {
     assert(Q_Empty(Stack) == 1 && "Free_Stack of a stack that is not empty");
+    hook::Report_Freeing(Stack);
     Free_Sequence(Stack);
-    hook::Report_Freed(Stack);
 }
 
 void StackStats() {

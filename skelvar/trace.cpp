@@ -69,7 +69,7 @@ void hook::Tell_Created(Stack_T Stack) {
     Tell({.Kind = common::Create_Event, .Stacks = {View(Stack)}});
 }
 
-void hook::Tell_Freed(Stack_T Stack) {
+void hook::Tell_Freeing(Stack_T Stack) {
     Tell({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
     Names.erase(Stack);
     for (std::size_t Number = 0; Number < Slot_Count; ++Number)

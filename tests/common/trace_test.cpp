@@ -145,8 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"mode\":\"Full Time Modular\"}\n"},
         Line_Case{"JsonNameNeverStored",
                   Trace_Json,
-                  {.Kind = Free_Name_Event},
-                  "{\"event\":\"free_name\",\"depth\":0,\"name\":null,\"record\":null}\n"}),
+                  {.Kind = Free_Name_Event, .Name = "Bob"},
+                  "{\"event\":\"free_name\",\"depth\":0,\"name\":\"Bob\",\"record\":null}\n"},
+        Line_Case{"NameNeverStored",
+                  Trace_Text,
+                  {.Kind = Free_Name_Event, .Name = "Bob"},
+                  "| Free_String Bob (never stored)\n"}),
     [](const ::testing::TestParamInfo<Line_Case> &Info) { return std::string(Info.param.Name); });
 
 // However wide the entries and however deep the level, a text line keeps to 120 columns
