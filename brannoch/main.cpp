@@ -6,19 +6,18 @@ namespace {
 const common::Program_T Brannoch{
     "brannoch",
     "One stack of student records (number, one-word name, mode of study).\n"
-    "Requests are read from standard input, one letter each, answers typed after them:\n"
-    "  e  test whether the stack is empty    a  append a new record\n"
-    "  r  remove the top entry               p  print the top record\n"
-    "  s  show all records                   m  the menu\n"
-    "  x  exit\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "      --trace    write every push, pop and stored record to standard error\n"
-    "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
-    "\n"
-    "See the manual page brannoch(1).\n",
+    "Requests are read from standard input: a letter, then the answers to its questions\n"
+    "in this order. Answers may be typed ahead on the same line: \"a 12 Anne 2\" appends\n"
+    "the record of student 12, Anne, who studies part time modular.\n"
+    "  e                   test whether the stack is empty\n"
+    "  a NUMBER NAME MODE  append a record: a student number, a one-word name and the\n"
+    "                      mode of study: 1 full time modular, 2 part time modular,\n"
+    "                      3 full time non-modular, 4 part time non-modular\n"
+    "  r                   remove the top entry\n"
+    "  p                   print the top record\n"
+    "  s                   show all records, top first\n"
+    "  m                   the menu\n"
+    "  x                   exit\n",
     brannoch::Run_Brannoch, brannoch::Trace_Brannoch};
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cassert>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform.h"
+#include "stop.h"
 
 namespace common {
 
@@ -64,10 +64,7 @@ protected:
 };
 
 // Output that is lost would leave the user talking to nothing: stop at once.
-[[noreturn]] void Output_Failed() {
-    std::fputs("cannot write to standard output: stopping\n", stderr);
-    std::exit(1);
-}
+[[noreturn]] void Output_Failed() { Stop("cannot write to standard output: stopping"); }
 
 // Every read and write goes through the console that Attach_Console set up.
 void Check_Attached() {

@@ -1,12 +1,12 @@
 #include "program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
 
 #include "console.h"
+#include "stop.h"
 #include "trace_event.h"
 
 namespace common {
@@ -22,8 +22,7 @@ bool Is(const char *Argument, const char *Short, const char *Long) {
 // before any exception is built, so it needs no memory, even at the first allocation.
 [[noreturn]] void Stop_Out_Of_Memory() {
     Flush_Console();
-    std::fputs("out of memory: stopping\n", stderr);
-    std::_Exit(1);  // the stacks' frames are not unwound: their memory goes with the process
+    Stop("out of memory: stopping");
 }
 
 // The dialogue itself.
@@ -37,14 +36,34 @@ int Run_Dialogue(const Program_T &Program) {
     }
     Flush_Console();
     if (Input_Failure() == nullptr) return 0;
-    std::fprintf(stderr, "cannot read standard input: %s\n", Input_Failure());
+    Say("cannot read standard input", Input_Failure());
     return 1;
 }
 
-// Writes a text that an option asks for; fails only when it cannot be written.
-int Show(const char *Format, const char *Name, const char *Text) {
-    std::printf(Format, Name, Text);
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+// The options, as the parser below knows them.
+constexpr const char *Options =
+    "\nOptions:\n"
+    "  -h, --help        show this text and exit\n"
+    "  -V, --version     show the version and exit\n";
+constexpr const char *Trace_Options =
+    "      --trace       write what the stacks do to standard error, beside the dialogue\n"
+    "      --trace=json  the same as JSON Lines, one object a line, for tools\n";
+// Where the manual is: a page of the system's manual, or a page beside the program in
+// the Windows zip.
+#ifdef STACK_DEMOS_MANUAL_HTML
+constexpr const char *Manual = "\nSee %s.html beside the program for the manual.\n";
+#else
+constexpr const char *Manual = "\nSee the manual page %s(1).\n";
+#endif
+
+// Flushes what an option wrote; fails only when it could not be written.
+int Shown() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1; }
+
+int Show_Help(const Program_T &Program, bool Traceable) {
+    std::printf("Usage: %s [OPTION]\n%s%s%s", Program.Name, Program.Usage, Options,
+                Traceable ? Trace_Options : "");
+    std::printf(Manual, Program.Name);
+    return Shown();
 }
 
 int Refuse(const Program_T &Program, const char *Argument) {
@@ -55,6 +74,7 @@ int Refuse(const Program_T &Program, const char *Argument) {
 }  // namespace
 
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
+    Name_Program(Program.Name);
 #ifdef STACK_DEMOS_NO_TRACE
     const bool Traceable = false;  // a build without the trace, to measure what it costs
 #else
@@ -76,8 +96,11 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
         else
             return Refuse(Program, Argument);
     }
-    if (Help) return Show("Usage: %s [OPTION]\n%s", Program.Name, Program.Usage);
-    if (Version) return Show("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
+    if (Help) return Show_Help(Program, Traceable);
+    if (Version) {
+        std::printf("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
+        return Shown();
+    }
     if (Trace_Asked) {
         Start_Trace(*Trace_Asked);
         Program.Trace();

@@ -12,7 +12,7 @@ namespace common {
 // What a program gives the frame.
 struct Program_T {
     const char *Name;   // as the user types it
-    const char *Usage;  // the text of --help, after the line that names the program
+    const char *Usage;  // what --help says of the program and its requests (the options follow)
     void (*Run)();      // one whole dialogue on the attached console
     void (*Trace)();    // turns on the program's own trace, after the console's; null: no --trace
 };

@@ -1,10 +1,10 @@
 #include "trace_event.h"
 
 #include <cassert>
-#include <cstdlib>
 
 #include "console.h"
 #include "platform.h"
+#include "stop.h"
 
 namespace common {
 
@@ -19,10 +19,8 @@ std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace lin
 
 // A trace that cannot be written would leave a tool reading half a story: stop at once.
 [[noreturn]] void Error_Failed() {
-    constexpr char Message[] = "cannot write to standard error: stopping\n";
-    (void)Write_Error(Message, sizeof Message - 1);  // may well be lost with the stream
-    std::_Exit(1);
-}
+    Stop("cannot write to standard error: stopping");
+}  // the line may be lost too
 
 }  // namespace
 

@@ -6,20 +6,22 @@ namespace {
 const common::Program_T Skelvar{
     "skelvar",
     "Six stacks of integers, numbered 0 to 5, and recursive utilities that work on them.\n"
-    "Requests are read from standard input, one letter each, answers typed after them:\n"
-    "  s  set up a stack with pseudo-random numbers     p  print a stack\n"
-    "  b  how big a stack is                            c  copy a stack\n"
-    "  t  test membership of a stack                    d  delete an element from a stack\n"
-    "  w  work out the complement of two stacks         a  show the push and pop statistics\n"
-    "  m  the menu                                      x  exit\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "      --trace    write every push, pop and recursive call to standard error\n"
-    "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
-    "\n"
-    "See the manual page skelvar(1).\n",
+    "Requests are read from standard input: a letter, then the answers to its questions\n"
+    "in this order. Answers may be typed ahead on the same line: \"s 0 10 42\" sets up\n"
+    "stack 0 with 10 numbers made from the seed 42.\n"
+    "  s STACK COUNT SEED     set up STACK with COUNT numbers from 1 to 99 (at most 100),\n"
+    "                         made from SEED (any number: the same seed, the same numbers)\n"
+    "  p STACK                print STACK, top first\n"
+    "  b STACK                how big STACK is\n"
+    "  c FROM TO              copy stack FROM into stack TO\n"
+    "  t NUMBER STACK         test whether NUMBER is in STACK\n"
+    "  d NUMBER STACK         delete the topmost NUMBER from STACK\n"
+    "  w FIRST SECOND RESULT  work out the complement of stack FIRST with respect to\n"
+    "                         stack SECOND, show it and put it in stack RESULT\n"
+    "  a                      show the push and pop statistics\n"
+    "  m                      the menu\n"
+    "  x                      exit\n"
+    "Stacks are numbered 0 to 5.\n",
     skelvar::Run_Skelvar, skelvar::Trace_Skelvar};
 
 }  // namespace

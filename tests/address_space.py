@@ -5,7 +5,7 @@ usage: address_space.py skelvar|brannoch PROGRAM
 
 A coarse sweep finds where the program starts to run at all; a fine sweep (8 KB
 steps) crosses that window, where the first allocations of the run fail. Every
-limit must give a complete run, or status 1 with "out of memory: stopping" and a
+limit must give a complete run, or status 1 with "NAME: out of memory: stopping" and a
 prefix of the normal output, or the loader's own failure before the program starts
 (status 127). Anything else (an abort, a core, a wrong dialogue) fails. Prints how
 many limits gave each outcome.
@@ -19,7 +19,7 @@ SESSIONS = {
     "skelvar": b"s 0 100 1\nc 0 1\nw 0 1 2\nt 93 0\nd 2 0\nb 0\na\nx\n",
     "brannoch": b"a 12 Anne 2\na 13 Bob 4\np\ns\nr\ne\nx\n",
 }
-MESSAGE = b"out of memory: stopping\n"
+MESSAGE = b": out of memory: stopping\n"  # after the program's name
 KB = 1024
 COARSE, FINE = 256 * KB, 8 * KB
 
@@ -31,10 +31,10 @@ def run(program, session, limit):
                           preexec_fn=limited if limit else None)
 
 
-def outcome(done, normal):
+def outcome(done, normal, name):
     if done.returncode == 0 and done.stdout == normal and not done.stderr:
         return "complete"
-    if done.returncode == 1 and done.stderr == MESSAGE and normal.startswith(done.stdout):
+    if done.returncode == 1 and done.stderr == name + MESSAGE and normal.startswith(done.stdout):
         return "out of memory, clean stop"
     if done.returncode == 127 and not done.stdout:
         return "loader failed before the program"
@@ -50,7 +50,7 @@ def main(argv):
 
     def probe(limit):
         done = run(program, session, limit)
-        kind = outcome(done, normal)
+        kind = outcome(done, normal, name.encode())
         if kind is None:
             bad.append(f"{limit // KB} KB: status {done.returncode}, stderr {done.stderr[-200:]!r}")
             kind = "wrong"

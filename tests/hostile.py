@@ -132,7 +132,7 @@ def check_output_full(name, program):
             raise Failure("/dev/full: still running after 10 s")
         err = proc.stderr.read()
         proc.stdin.close()
-    if status != 1 or not err.strip() or err.count(b"\n") != 1:
+    if status != 1 or err != name.encode() + b": cannot write to standard output: stopping\n":
         raise Failure(f"/dev/full: status {status}, stderr {err!r}")
     closed = subprocess.run(["bash", "-c", f'exec "{program}" >&- </dev/null'],
                             capture_output=True, timeout=10)
@@ -161,7 +161,7 @@ def check_unreadable_input(name, program):
     cases = {"a directory": ("</", b"Is a directory"), "a closed input": ("<&-", b"Bad file descriptor")}
     for what, (redirect, reason) in cases.items():
         done = subprocess.run(["bash", "-c", f'exec "{program}" {redirect}'], capture_output=True, timeout=10)
-        wanted_err = b"cannot read standard input: " + reason + b"\n"
+        wanted_err = name.encode() + b": cannot read standard input: " + reason + b"\n"
         if done.returncode != 1 or done.stderr != wanted_err or not done.stdout.endswith(b"==> \n" + FAREWELL):
             raise Failure(f"{what}: status {done.returncode}, stderr {done.stderr!r}, "
                           f"output ends {done.stdout[-40:]!r}")
@@ -180,7 +180,7 @@ def check_file_size_limit(name, program):
                                   preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
         with open(out_path, "rb") as f:
             written = f.read()
-    wanted_err = b"cannot write to standard output: stopping\n"
+    wanted_err = name.encode() + b": cannot write to standard output: stopping\n"
     if done.returncode != 1 or done.stderr != wanted_err:
         raise Failure(f"file-size limit: status {done.returncode}, stderr {done.stderr!r}")
     if written != normal[:limit]:

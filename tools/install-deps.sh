@@ -9,7 +9,7 @@
 #   lint      tools/lint.sh                      (clang-format, clang-tidy, cppcheck, mandoc)
 #   sanitize  the sanitizer and fuzzing builds   (clang and its runtimes, llvm-cov)
 #   bench     the benchmarks                     (Google Benchmark, strace, GNU time)
-#   windows   the Windows cross build            (MinGW-w64, wine)
+#   windows   the Windows cross build and zip    (MinGW-w64, wine, mandoc)
 #   i386      the 32-bit Linux cross build
 #   s390x     the big-endian Linux cross build   (with qemu-user)
 #   all       every group above
@@ -22,7 +22,7 @@ declare -A groups=(
   [lint]="clang-format clang-tidy cppcheck mandoc"
   [sanitize]="clang libclang-rt-14-dev llvm"
   [bench]="libbenchmark-dev strace time"
-  [windows]="g++-mingw-w64-x86-64-posix wine64 googletest"
+  [windows]="g++-mingw-w64-x86-64-posix wine64 wine mandoc googletest"
   [i386]="g++-i686-linux-gnu googletest"
   [s390x]="g++-s390x-linux-gnu qemu-user googletest"
 )

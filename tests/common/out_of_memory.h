@@ -2,7 +2,7 @@
 // on, until a run makes all its allocations; once with that allocation alone failing,
 // once with the free store exhausted from there on (the first allocation of the run
 // then fails before any request, with no memory left even for an exception). Each
-// failing run must stop with status 1 and "out of memory: stopping", having written
+// failing run must stop with status 1 and "NAME: out of memory: stopping", having written
 // exactly the output that came before the failure.
 #pragma once
 
@@ -80,10 +80,11 @@ inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
 
     for (const auto How : {fail_alloc::Once, fail_alloc::Exhausted}) {
         const char *const Kind = How == fail_alloc::Once ? "alone" : "and every later one";
+        const std::string Message = std::string("^") + Program.Name + ": out of memory: stopping\n$";
         for (long FailAt = 1; FailAt <= Points; ++FailAt) {
             const std::size_t Written = Before[static_cast<std::size_t>(FailAt - 1)];
             EXPECT_EXIT(Run_On_Files(Program, Input, Output, FailAt, How), ::testing::ExitedWithCode(1),
-                        "^out of memory: stopping\n$")
+                        Message)
                 << "allocation " << FailAt << " of " << Points << " failing " << Kind;
             EXPECT_EQ(Read_File(Output), Normal.substr(0, Written))
                 << "allocation " << FailAt << " of " << Points << " failing " << Kind;

@@ -57,14 +57,14 @@ TEST(ProgramTest, ReadFailurePartWayEndsLikeTheEndButWithStatusOne) {
     EXPECT_EQ(Ended.Errors, "");
     EXPECT_EQ(Failed.Output, Ended.Output);
     EXPECT_EQ(Failed.Status, 1);
-    EXPECT_EQ(Failed.Errors, "cannot read standard input: Input/output error\n");
+    EXPECT_EQ(Failed.Errors, "echo: cannot read standard input: Input/output error\n");
 }
 
 TEST(ProgramTest, ReadFailureAtOnce) {
     const Outcome_T Failed = Run_On({}, true);
     EXPECT_EQ(Failed.Output, "bye\n");
     EXPECT_EQ(Failed.Status, 1);
-    EXPECT_EQ(Failed.Errors, "cannot read standard input: Input/output error\n");
+    EXPECT_EQ(Failed.Errors, "echo: cannot read standard input: Input/output error\n");
 }
 
 // A terminal would wait again after its end was typed: the end is never asked twice.
@@ -87,6 +87,17 @@ void PrintTo(const Command_Line_Case &Case, std::ostream *Os) { *Os << Case.Name
 
 class CommandLineTest : public ::testing::TestWithParam<Command_Line_Case> {};
 
+// A program without a trace is not offered --trace; the manual is where the build puts it.
+#ifdef STACK_DEMOS_MANUAL_HTML
+#define MANUAL "See echo.html beside the program for the manual.\n"
+#else
+#define MANUAL "See the manual page echo(1).\n"
+#endif
+constexpr const char *Help =
+    "Usage: echo [OPTION]\nEchoes numbers.\n\nOptions:\n"
+    "  -h, --help        show this text and exit\n"
+    "  -V, --version     show the version and exit\n\n" MANUAL;
+
 TEST_P(CommandLineTest, AnswersWithoutADialogue) {
     const Command_Line_Case &Case = GetParam();
     Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}, {}};
@@ -99,9 +110,8 @@ TEST_P(CommandLineTest, AnswersWithoutADialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineTest,
     ::testing::Values(
-        Command_Line_Case{"none", {}, 0, "7 bye\n", ""},
-        Command_Line_Case{"help", {"--help"}, 0, "Usage: echo [OPTION]\nEchoes numbers.\n", ""},
-        Command_Line_Case{"h", {"-h"}, 0, "Usage: echo [OPTION]\nEchoes numbers.\n", ""},
+        Command_Line_Case{"none", {}, 0, "7 bye\n", ""}, Command_Line_Case{"help", {"--help"}, 0, Help, ""},
+        Command_Line_Case{"h", {"-h"}, 0, Help, ""},
         Command_Line_Case{"version", {"--version"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
         Command_Line_Case{"V", {"-V"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
         Command_Line_Case{

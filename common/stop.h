@@ -1,0 +1,18 @@
+// STOP: what the programs say when the world fails them (input that cannot be read,
+// output that cannot be written, an exhausted free store): one line on standard
+// error that starts with the program's name, as Unix tools do when several run in
+// one pipeline.
+#pragma once
+
+namespace common {
+
+// The name that every message starts with, from now on.
+void Name_Program(const char *Name);
+
+// Writes "NAME: Message" and a line break on standard error. Needs no free store.
+void Say(const char *Message, const char *Detail = nullptr);
+
+// Says Message, then ends the process at once with status 1.
+[[noreturn]] void Stop(const char *Message);
+
+}  // namespace common
