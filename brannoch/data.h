@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "rd_str.h"
-
 namespace brannoch {
 
 using StuNum_T = std::int16_t;
+// A one-word, NUL-terminated name in an array on the free store (see Read_String).
+using Name_T = char *;
 using Key_T = std::int16_t;
 
 enum StudyMode_T : std::int16_t { FullTimeMod = 0, PartTimeMod = 1, FullTimeNonMod = 2, PartTimeNonMod = 3 };

@@ -14,18 +14,9 @@
 
 #include "stack.h"
 #include "store.h"
+#include "trace_event.h"
 
 namespace brannoch::hook {
-
-inline bool Watched = false;  // set once the trace starts
-
-inline bool Q_Watched() {
-#ifdef STACK_DEMOS_NO_TRACE
-    return false;
-#else
-    return Watched;
-#endif
-}
 
 // What the trace is told, out of the way of the operations (cold, never inlined).
 #define BRANNOCH_TOLD [[gnu::cold, gnu::noinline]]
@@ -39,31 +30,31 @@ BRANNOCH_TOLD void Tell_Name_Freeing(const char *Name);  // Free_String releases
 #undef BRANNOCH_TOLD
 
 inline void Report_Created(Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Created(Stack);
 }
 inline void Report_Freeing(Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Freeing(Stack);
 }
 inline void Report_Push(Element_T Element, Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Pushed(Element, Stack);
 }
 inline void Report_Pop(Element_T Element, Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Popped(Element, Stack);
 }
 inline void Report_Stored(KAPRec_T KAPRec) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Stored(KAPRec);
 }
 inline void Report_Releasing(KAPRec_T KAPRec) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Releasing(KAPRec);
 }
 inline void Report_Name_Freeing(const char *Name) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Name_Freeing(Name);
 }
 

@@ -15,7 +15,7 @@ using common::Word_Too_Long;
 using common::Write_Number;
 using common::Write_Text;
 
-Name_T Read_String() {
+char *Read_String() {
     char Buffer[Longest_Name + 1];
     switch (Read_Word(Buffer, sizeof Buffer)) {
         case Word_Missing: return nullptr;
@@ -27,13 +27,13 @@ Name_T Read_String() {
             return nullptr;
         case Word_Read: break;
     }
-    const Name_T Result = new char[std::strlen(Buffer) + 1];
+    char *const Result = new char[std::strlen(Buffer) + 1];
     std::strcpy(Result, Buffer);
     return Result;
 }
 
 // The array is released, not written: clang-tidy would have it const.
-void Free_String(Name_T Name) {  // NOLINT(readability-non-const-parameter)
+void Free_String(char *Name) {  // NOLINT(readability-non-const-parameter)
     if (Name == nullptr) return;
     hook::Report_Name_Freeing(Name);
     delete[] Name;

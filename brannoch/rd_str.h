@@ -5,9 +5,6 @@
 
 namespace brannoch {
 
-// A one-word, NUL-terminated name in an array on the free store.
-using Name_T = char *;
-
 // The longest name that is read.
 constexpr int Longest_Name = 199;
 
@@ -15,9 +12,9 @@ constexpr int Longest_Name = 199;
 // plus one; the caller owns it. Null when no name was read: at the end of input,
 // or for a word longer than Longest_Name, which is refused with a message and the
 // rest of its line discarded.
-Name_T Read_String();
+char *Read_String();
 
 // Releases a name that Read_String made; null is allowed. No copy of Name is used again.
-void Free_String(Name_T Name);
+void Free_String(char *Name);
 
 }  // namespace brannoch

@@ -94,7 +94,13 @@ void hook::Tell_Name_Freeing(const char *Name) {
     common::Trace(Event);
 }
 
-void Start_Brannoch_Trace() { hook::Watched = true; }
+void Start_Brannoch_Trace() {
+    Made = 0;
+    Labels.clear();
+    Named.clear();
+    RequestPushes = 0;
+    RequestPops = 0;
+}
 
 void Trace_Stack(Stack_T Stack) { Program_Stack = Stack; }
 

@@ -12,7 +12,7 @@
 
 namespace brannoch {
 
-// Turns the trace of brannoch on; the common trace must be on already.
+// Readies the trace of brannoch for a run; the common trace (Start_Trace) turns it on.
 void Start_Brannoch_Trace();
 
 // The program's own stack, from now on: it names the stack and is shown after each request.

@@ -25,8 +25,15 @@ namespace trace_detail {
 extern bool On;  // read inline, so that a trace that is off costs one test
 }
 
-// True while the trace is on.
-inline bool Q_Trace_On() { return trace_detail::On; }
+// True while the trace is on; never in a build with the trace compiled out
+// (STACK_DEMOS_NO_TRACE), where the tests of it vanish.
+inline bool Q_Trace_On() {
+#ifdef STACK_DEMOS_NO_TRACE
+    return false;
+#else
+    return trace_detail::On;
+#endif
+}
 
 // One entry of a stack as the trace shows it: skelvar's element, or brannoch's key
 // with the number of the stored record it addresses.

@@ -15,18 +15,9 @@
 #include "data.h"
 #include "sequence.h"
 #include "stack.h"
+#include "trace_event.h"
 
 namespace skelvar::hook {
-
-inline bool Watched = false;  // set once the trace starts
-
-inline bool Q_Watched() {
-#ifdef STACK_DEMOS_NO_TRACE
-    return false;
-#else
-    return Watched;
-#endif
-}
 
 // What the trace is told, out of the way of the operations (cold, never inlined).
 #define SKELVAR_TOLD [[gnu::cold, gnu::noinline]]
@@ -44,19 +35,19 @@ SKELVAR_TOLD void Tell_Left();                         // the latest utility ret
 #undef SKELVAR_TOLD
 
 inline void Report_Created(Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Created(Stack);
 }
 inline void Report_Freeing(Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Freeing(Stack);
 }
 inline void Report_Push(Element_T Element, Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Pushed(Element, Stack);
 }
 inline void Report_Pop(Element_T Element, Stack_T Stack) {
-    if (Q_Watched()) [[unlikely]]
+    if (common::Q_Trace_On()) [[unlikely]]
         Tell_Popped(Element, Stack);
 }
 
@@ -68,7 +59,7 @@ public:
         Tell_Call(Function, true, Element, Stack, nullptr);
     }
     ~Call_Mark_T() {
-        if (Q_Watched()) [[unlikely]]
+        if (common::Q_Trace_On()) [[unlikely]]
             Tell_Left();
     }
     Call_Mark_T(const Call_Mark_T &) = delete;
@@ -76,7 +67,7 @@ public:
 
     static void Tell_Call(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1,
                           Stack_T Stack2) {
-        if (Q_Watched()) [[unlikely]]
+        if (common::Q_Trace_On()) [[unlikely]]
             Tell_Called(Function, Seeks, Element, Stack1, Stack2);
     }
 };
@@ -101,14 +92,14 @@ public:
     // Called on the mark of the call that returns, though it needs nothing of it.
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     std::int16_t Returns(std::int16_t Answer) const {
-        if (Q_Watched()) [[unlikely]]
+        if (common::Q_Trace_On()) [[unlikely]]
             Tell_Answered(Answer);
         return Answer;
     }
     template <std::same_as<Stack_T> Answer_T>  // exactly a stack, so that Returns(0) is a number
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     Answer_T Returns(Answer_T Answer) const {
-        if (Q_Watched()) [[unlikely]]
+        if (common::Q_Trace_On()) [[unlikely]]
             Tell_Built(Answer);
         return Answer;
     }

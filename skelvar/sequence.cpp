@@ -5,13 +5,6 @@
 
 #include "hook.h"
 
-// Debug builds walk the links after every change. The fuzzing build leaves the walk
-// out: it runs millions of sessions, each walk costs a pass over the list, and its
-// sanitizers watch every link anyway.
-#if !defined(NDEBUG) && !defined(STACK_DEMOS_FUZZING)
-#define SEQUENCE_CHECKS_LINKS
-#endif
-
 namespace skelvar {
 
 namespace {
@@ -28,7 +21,7 @@ struct SeqRec_T {
     Node_Ptr_T Head;           // the first node; null when empty
     Node_Ptr_T Current;        // null when empty or past the end
     Node_Ptr_T BeforeCurrent;  // the node whose Next_Ptr is Current; null at the head
-#ifdef SEQUENCE_CHECKS_LINKS
+#ifdef STACK_DEMOS_LINK_CHECK
     std::size_t Nodes = 0;  // made and not yet deleted, for the check below alone
 #endif
 };
@@ -40,11 +33,12 @@ SeqRec_Ptr_T Record_Of(Sequence_T Sequence) {
     return static_cast<SeqRec_Ptr_T>(Sequence);
 }
 
-// Debug builds check the record after every change, as a linked structure should:
+// Debug builds (STACK_DEMOS_LINK_CHECK, set by the build) check the record after
+// every change, as a linked structure should:
 // the links from Head end after as many nodes as were made, the current and the
 // previous node lie on them, and BeforeCurrent leads to Current.
 void Check(SeqRec_Ptr_T Seq, [[maybe_unused]] int NodesMade) {
-#ifdef SEQUENCE_CHECKS_LINKS
+#ifdef STACK_DEMOS_LINK_CHECK
     Seq->Nodes += static_cast<std::size_t>(NodesMade);  // wraps for -1, as unsigned numbers do
     std::size_t Count = 0;
     bool BeforeFound = Seq->BeforeCurrent == nullptr;

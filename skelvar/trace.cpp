@@ -130,7 +130,12 @@ void hook::Tell_Left() {
     Frames.pop_back();
 }
 
-void Start_Skelvar_Trace() { hook::Watched = true; }
+void Start_Skelvar_Trace() {
+    Frames.clear();
+    Names.clear();
+    RequestPushes = 0;
+    RequestPops = 0;
+}
 
 void Trace_Slots(const Stack_T *Table, std::size_t Count) {
     Slots = Table;

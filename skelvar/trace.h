@@ -15,7 +15,7 @@
 
 namespace skelvar {
 
-// Turns the trace of skelvar on; the common trace must be on already.
+// Readies the trace of skelvar for a run; the common trace (Start_Trace) turns it on.
 void Start_Skelvar_Trace();
 
 // The table of Count slots, Table, which lives for the whole run: it names the slots' stacks
