@@ -1,8 +1,10 @@
 // CONSOLE: the one place that knows how the programs read and write.
 //
 // Reads skip white space first and leave whatever follows in the input, so that
-// answers may be typed ahead. Output is buffered and flushed only before a read that
-// has to wait for input. Output that cannot be written ends the program with status 1
+// answers may be typed ahead. Output is gathered and handed to its stream in blocks:
+// when 4 KiB have gathered, before a read that has to wait for input (so that the
+// question is on the screen), and at Flush_Console (before each trace line and at
+// the end of a run). Output that cannot be written ends the program with status 1
 // and a message on standard error. A read that cannot deliver what was asked tells its caller
 // by answering false; the caller then abandons its request. A console must be attached
 // before anything is read or written.
