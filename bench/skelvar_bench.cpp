@@ -23,20 +23,14 @@ constexpr int Size = 100;
 bench::Null_Buffer Nowhere;
 std::istringstream No_Input;
 
-// Pushes plus pops that Body makes, read from the statistics that StackStats writes.
+// Pushes plus pops that Body makes, as the stack module counts them.
 int Counted(const std::function<void()> &Body) {
-    auto Read = [] {
-        Counts Now{};
-        Read_Statistics(No_Input.rdbuf(), &Nowhere, Now);
-        return Now;
-    };
-    const Counts Before = Read();
+    const Stack_Counts_T Before = Stack_Counts();
     Body();
-    const Counts After = Read();
-    // Each counter wraps at 16 bits: its difference is right modulo 65536, and one
+    // Each counter wraps at 16 bits: the difference is right modulo 65536, and one
     // call stays far below that.
-    return static_cast<std::uint16_t>(After.Pushes - Before.Pushes) +
-           static_cast<std::uint16_t>(After.Pops - Before.Pops);
+    const Counts Made = Since(Before);
+    return static_cast<std::uint16_t>(Made.Pushes) + static_cast<std::uint16_t>(Made.Pops);
 }
 
 Stack_T Filled(int First) {
@@ -117,5 +111,6 @@ int main(int argc, char **argv) {
     // The program can turn its trace on, so the hooks' tests stay in the code measured here.
     bench::Keep(&common::Start_Trace);
     bench::Keep(&skelvar::Trace_Skelvar);
+    common::Attach_Console(No_Input.rdbuf(), &Nowhere);  // the listings go nowhere
     return bench::Run_All(argc, argv, "Floor: new+delete of a 16-byte node");
 }

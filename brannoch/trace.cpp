@@ -18,6 +18,7 @@ Stack_T Program_Stack = nullptr;             // the program's stack
 int Made = 0;                                // stored records made so far
 std::map<const StudentRec_T *, int> Labels;  // the number of each stored record alive
 std::map<const char *, int> Named;           // the record each stored name belongs to
+bool Started = false;                        // the trace has been readied for this run
 int RequestPushes = 0;                       // since the last request
 int RequestPops = 0;
 
@@ -95,6 +96,7 @@ void hook::Tell_Name_Freeing(const char *Name) {
 }
 
 void Start_Brannoch_Trace() {
+    Started = true;
     Made = 0;
     Labels.clear();
     Named.clear();
@@ -105,7 +107,7 @@ void Start_Brannoch_Trace() {
 void Trace_Stack(Stack_T Stack) { Program_Stack = Stack; }
 
 void Trace_Request(char Letter) {
-    if (!common::Q_Trace_On()) return;
+    if (!Started) return;
     common::Trace({.Kind = common::Request_Event,
                    .Stacks = {View(Program_Stack)},
                    .Letter = Letter,

@@ -6,14 +6,14 @@ namespace {
 
 // The value of C as a digit in Base, or -1 when it is none.
 int Digit_Value(int C, int Base) {
-    int Value = -1;
+    int Digit = -1;
     if (C >= '0' && C <= '9')
-        Value = C - '0';
+        Digit = C - '0';
     else if (C >= 'a' && C <= 'f')
-        Value = C - 'a' + 10;
+        Digit = C - 'a' + 10;
     else if (C >= 'A' && C <= 'F')
-        Value = C - 'A' + 10;
-    return Value < Base ? Value : -1;
+        Digit = C - 'A' + 10;
+    return Digit < Base ? Digit : -1;
 }
 
 // The first digit of a number in Base.

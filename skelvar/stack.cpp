@@ -58,13 +58,16 @@ void Free_Stack(Stack_T Stack) {
     Free_Sequence(Stack);
 }
 
+Stack_Counts_T Stack_Counts() { return {PushCount, PopCount}; }
+
 void StackStats() {
+    const Stack_Counts_T Counts = Stack_Counts();
     Write_Text("\nPushes ==> ");
-    Write_Number(PushCount);
+    Write_Number(Counts.Pushes);
     Write_Text("\nPops ==> ");
-    Write_Number(PopCount);
+    Write_Number(Counts.Pops);
     Write_Text("\nPushes minus pops ==> ");
-    Write_Number(static_cast<std::int16_t>(PushCount - PopCount));
+    Write_Number(static_cast<std::int16_t>(Counts.Pushes - Counts.Pops));
 }
 
 }  // namespace skelvar

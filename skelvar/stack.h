@@ -34,6 +34,13 @@ Element_T Top(Stack_T Stack);
 // Releases the stack, which must be empty. The handle is not used again.
 void Free_Stack(Stack_T Stack);
 
+// The push and pop counts so far, each wrapped to 16 bits as StackStats shows them.
+struct Stack_Counts_T {
+    std::int16_t Pushes;
+    std::int16_t Pops;
+};
+Stack_Counts_T Stack_Counts();
+
 // Writes the push and pop counts and their difference.
 void StackStats();
 

@@ -35,6 +35,7 @@ std::size_t Slot_Count = 0;
 // A slot's stack released during this request: until the slot is given another, its
 // handle names nothing, and a new stack may come to have the same address.
 std::vector<Stack_T> Released;
+bool Started = false;   // the trace has been readied for this run
 int RequestPushes = 0;  // since the last request
 int RequestPops = 0;
 
@@ -131,6 +132,7 @@ void hook::Tell_Left() {
 }
 
 void Start_Skelvar_Trace() {
+    Started = true;
     Frames.clear();
     Names.clear();
     RequestPushes = 0;
@@ -144,7 +146,7 @@ void Trace_Slots(const Stack_T *Table, std::size_t Count) {
 }
 
 void Trace_Request(char Letter) {
-    if (!common::Q_Trace_On()) return;
+    if (!Started) return;
     // By now every slot holds a stack of its own; a stack that came to hold one is named by it.
     for (std::size_t Number = 0; Number < Slot_Count; ++Number) {
         Released[Number] = nullptr;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "stack_contract.h"
+
 using namespace brannoch;
 
 namespace {
@@ -11,6 +13,30 @@ namespace {
 char Name[] = "N";
 
 KAPRec_T Entry(StuNum_T Number) { return Make_KAPRec({Number, Name, FullTimeMod}); }
+
+}  // namespace
+
+// brannoch's stack for the contract both stacks keep: an element is a key-and-pointer
+// record whose key is its number, addressing a stored record of its own. Named outside
+// any anonymous namespace, so that the tests are named after it.
+struct Brannoch_Stack {
+    using Stack_T = brannoch::Stack_T;
+    using Element_T = brannoch::Element_T;
+    static Stack_T Create() { return Create_Stack(); }
+    static void Push(Element_T Element, Stack_T Stack) { brannoch::Push(Element, Stack); }
+    static void Pop(Stack_T Stack) { brannoch::Pop(Stack); }
+    static Element_T Top(Stack_T Stack) { return brannoch::Top(Stack); }
+    static std::int16_t Q_Empty(Stack_T Stack) { return Q_EmptyStack(Stack); }
+    static std::int16_t Q_Full(Stack_T Stack) { return Q_FullStack(Stack); }
+    static void Free(Stack_T Stack) { Free_Stack(Stack); }
+    static Element_T Entry(std::int16_t Number) { return ::Entry(Number); }
+    static std::int16_t Number(Element_T Element) { return Get_KAPRecKey(Element); }
+    static void Done(Element_T Element) { Free_RecMemory(Element); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Brannoch, StackContract, Brannoch_Stack);
+
+namespace {
 
 // The keys top first; the stack is emptied and released, the stored records freed.
 std::vector<Key_T> Drain(Stack_T Stack) {
@@ -25,17 +51,7 @@ std::vector<Key_T> Drain(Stack_T Stack) {
     return Keys;
 }
 
-TEST(RecordStack, NewStackIsEmptyAndNeverFull) {
-    const Stack_T Stack = Create_Stack();
-    EXPECT_EQ(Q_EmptyStack(Stack), 1);
-    EXPECT_EQ(Q_FullStack(Stack), 0);
-    for (int I = 0; I < 1000; ++I) Push(KAPRec_T{1, nullptr}, Stack);
-    EXPECT_EQ(Q_FullStack(Stack), 0);
-    while (Q_EmptyStack(Stack) == 0) Pop(Stack);
-    Free_Stack(Stack);
-}
-
-TEST(RecordStack, LastInFirstOutWithKeyAndAddressKept) {
+TEST(RecordStack, EntriesKeepTheirKeyAndAddress) {
     const Stack_T Stack = Create_Stack();
     const KAPRec_T A = Entry(1);
     const KAPRec_T B = Entry(2);
@@ -43,7 +59,6 @@ TEST(RecordStack, LastInFirstOutWithKeyAndAddressKept) {
     Push(A, Stack);
     Push(B, Stack);
     Push(C, Stack);
-    EXPECT_EQ(Q_EmptyStack(Stack), 0);
     EXPECT_EQ(Top(Stack).Address, C.Address);
     EXPECT_EQ(Top(Stack).Key, 3);
     Pop(Stack);
@@ -78,34 +93,12 @@ TEST(RecordStack, SameEntryTwiceSharesOneStoredRecord) {
     EXPECT_EQ(Drain(Stack), (std::vector<Key_T>{5}));
 }
 
-TEST(RecordStack, MovingToASecondStackAndBackRestoresTheOrder) {
+// The stack never looks inside its elements: an entry that addresses nothing is
+// pushed and popped all the same.
+TEST(RecordStack, EntriesAreNeverLookedInto) {
     const Stack_T Stack = Create_Stack();
-    const StuNum_T Numbers[] = {1, 2, 3, 4};
-    for (const StuNum_T N : Numbers) Push(Entry(N), Stack);
-    const Stack_T Temp = Create_Stack();
-    while (Q_EmptyStack(Stack) == 0) {
-        Push(Top(Stack), Temp);
-        Pop(Stack);
-    }
-    EXPECT_EQ(Top(Temp).Key, 1);  // reversed
-    while (Q_EmptyStack(Temp) == 0) {
-        Push(Top(Temp), Stack);
-        Pop(Temp);
-    }
-    EXPECT_EQ(Q_EmptyStack(Temp), 1);
-    Free_Stack(Temp);
-    EXPECT_EQ(Drain(Stack), (std::vector<Key_T>{4, 3, 2, 1}));
-}
-
-TEST(RecordStackDeathTest, EmptyAndNotEmptyAreAsserted) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
-    const Stack_T Stack = Create_Stack();
-    EXPECT_DEBUG_DEATH(Pop(Stack), "Pop on an empty stack");
-    EXPECT_DEBUG_DEATH(Top(Stack), "Top of an empty stack");
     Push(KAPRec_T{1, nullptr}, Stack);
-    EXPECT_DEBUG_DEATH(Free_Stack(Stack), "Free_Stack of a stack that is not empty");
+    EXPECT_EQ(Top(Stack).Address, nullptr);
     Pop(Stack);
     Free_Stack(Stack);
 }

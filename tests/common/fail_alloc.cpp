@@ -46,8 +46,6 @@ void Arm(long FailAt, void (*Observe)(long), Failure_T How) {
 
 void Disarm() { Armed = false; }
 
-long Count() { return Counted; }
-
 }  // namespace fail_alloc
 
 void *operator new(std::size_t Size) { return Allocate(Size); }

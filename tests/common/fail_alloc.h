@@ -21,7 +21,4 @@ void Arm(long FailAt, void (*Observe)(long Count) = nullptr, Failure_T How = Onc
 // Stops counting; no allocation fails.
 void Disarm();
 
-// The allocations counted since Arm.
-long Count();
-
 }  // namespace fail_alloc

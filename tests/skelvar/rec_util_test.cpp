@@ -28,7 +28,7 @@ class UtilityCost : public StackTest, public ::testing::WithParamInterface<Utili
 TEST_P(UtilityCost, ResultStackAndCountedCost) {
     const UtilityCase &Case = GetParam();
     const Stack_T Stack = Make(Case.Before);
-    const Counts Start = Stats();
+    const Stack_Counts_T Start = Stack_Counts();
     EXPECT_EQ(Case.Apply(Stack), Case.Answer);
     const Counts Cost = Since(Start);
     EXPECT_EQ(Cost.Pops, Case.Pops);
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StackTest, CopyKeepsOrderAndCostsOnePopAndTwoPushesAnElement) {
     const Stack_T Stack = Make({5, 4, 3});
-    const Counts Start = Stats();
+    const Stack_Counts_T Start = Stack_Counts();
     const Stack_T Copy = Copy_Stack_R(Stack);
     const Counts Cost = Since(Start);
     EXPECT_EQ(Cost.Pops, 3);
@@ -84,7 +84,7 @@ TEST_F(StackTest, CopyKeepsOrderAndCostsOnePopAndTwoPushesAnElement) {
 
 TEST_F(StackTest, CopyOfEmptyIsANewEmptyStackAtNoCost) {
     const Stack_T Stack = Create_Stack();
-    const Counts Start = Stats();
+    const Stack_Counts_T Start = Stack_Counts();
     const Stack_T Copy = Copy_Stack_R(Stack);
     const Counts Cost = Since(Start);
     EXPECT_NE(Copy, Stack);
@@ -116,7 +116,7 @@ TEST_P(ComplementCost, MultisetDifferenceAndCost) {
     const ComplementCase &Case = GetParam();
     const Stack_T Stack1 = Make(Case.Stack1);
     const Stack_T Stack2 = Make(Case.Stack2);
-    const Counts Start = Stats();
+    const Stack_Counts_T Start = Stack_Counts();
     const Stack_T Result = Complement_R(Stack1, Stack2);
     const Counts Cost = Since(Start);
     EXPECT_EQ(Cost.Pops, Case.Pops);

@@ -1,4 +1,4 @@
-// Builds and takes apart stacks of skelvar, and reads its push and pop counters.
+// Builds and takes apart stacks of skelvar; statistics.h reads its push and pop counters.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +12,6 @@ using Elements = std::vector<skelvar::Element_T>;  // top first
 
 class StackTest : public ConsoleTest {
 protected:
-    // The counters as skelvar::StackStats shows them.
-    Counts Stats() {
-        Counts C{};
-        EXPECT_TRUE(Read_Statistics(In.rdbuf(), Out.rdbuf(), C));
-        return C;
-    }
-
-    // Pushes and pops since Start, modulo 65536.
-    Counts Since(Counts Start) {
-        const Counts Now = Stats();
-        return {static_cast<std::int16_t>(Now.Pushes - Start.Pushes),
-                static_cast<std::int16_t>(Now.Pops - Start.Pops), 0};
-    }
-
     static skelvar::Stack_T Make(const Elements &Contents) {
         const skelvar::Stack_T Stack = skelvar::Create_Stack();
         for (auto It = Contents.rbegin(); It != Contents.rend(); ++It) skelvar::Push(*It, Stack);
