@@ -15,7 +15,6 @@ callgrind (the stable figure) and the median time of interleaved pairs of runs
 (pinned to one CPU with taskset where it exists), each with the ratio of the build
 with the trace to the build without it.
 """
-import importlib.util
 import os
 import random
 import re
@@ -26,11 +25,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import session  # noqa: E402  the session generators of bench/session.py
+
 NEWLINE = b"\n"
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("session", os.path.join(HERE, "session.py"))
-session = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(session)
 
 
 def instructions(program, data):

@@ -29,34 +29,13 @@ BRANNOCH_TOLD void Tell_Releasing(KAPRec_T KAPRec);      // Free_RecMemory relea
 BRANNOCH_TOLD void Tell_Name_Freeing(const char *Name);  // Free_String releases the array
 #undef BRANNOCH_TOLD
 
-inline void Report_Created(Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Created(Stack);
-}
-inline void Report_Freeing(Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Freeing(Stack);
-}
-inline void Report_Push(Element_T Element, Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Pushed(Element, Stack);
-}
-inline void Report_Pop(Element_T Element, Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Popped(Element, Stack);
-}
-inline void Report_Stored(KAPRec_T KAPRec) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Stored(KAPRec);
-}
-inline void Report_Releasing(KAPRec_T KAPRec) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Releasing(KAPRec);
-}
-inline void Report_Name_Freeing(const char *Name) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Name_Freeing(Name);
-}
+inline void Report_Created(Stack_T Stack) { common::Tell_Trace(Tell_Created, Stack); }
+inline void Report_Freeing(Stack_T Stack) { common::Tell_Trace(Tell_Freeing, Stack); }
+inline void Report_Push(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Pushed, Element, Stack); }
+inline void Report_Pop(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Popped, Element, Stack); }
+inline void Report_Stored(KAPRec_T KAPRec) { common::Tell_Trace(Tell_Stored, KAPRec); }
+inline void Report_Releasing(KAPRec_T KAPRec) { common::Tell_Trace(Tell_Releasing, KAPRec); }
+inline void Report_Name_Freeing(const char *Name) { common::Tell_Trace(Tell_Name_Freeing, Name); }
 
 // The entries of a stack, top first, read beside it.
 std::vector<Element_T> Entries(Stack_T Stack);

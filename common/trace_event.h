@@ -35,6 +35,14 @@ inline bool Q_Trace_On() {
 #endif
 }
 
+// Calls Tell with Arguments while the trace is on: how the hooks report what happened,
+// at the cost of one test while it is off.
+template <typename... Parameters, typename... Arguments>
+inline void Tell_Trace(void (*Tell)(Parameters...), Arguments... Given) {
+    if (Q_Trace_On()) [[unlikely]]
+        Tell(Given...);
+}
+
 // One entry of a stack as the trace shows it: skelvar's element, or brannoch's key
 // with the number of the stored record it addresses.
 struct Trace_Item_T {

@@ -34,22 +34,10 @@ SKELVAR_TOLD void Tell_Built(Stack_T Answer);          // the latest utility ret
 SKELVAR_TOLD void Tell_Left();                         // the latest utility returns nothing
 #undef SKELVAR_TOLD
 
-inline void Report_Created(Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Created(Stack);
-}
-inline void Report_Freeing(Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Freeing(Stack);
-}
-inline void Report_Push(Element_T Element, Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Pushed(Element, Stack);
-}
-inline void Report_Pop(Element_T Element, Stack_T Stack) {
-    if (common::Q_Trace_On()) [[unlikely]]
-        Tell_Popped(Element, Stack);
-}
+inline void Report_Created(Stack_T Stack) { common::Tell_Trace(Tell_Created, Stack); }
+inline void Report_Freeing(Stack_T Stack) { common::Tell_Trace(Tell_Freeing, Stack); }
+inline void Report_Push(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Pushed, Element, Stack); }
+inline void Report_Pop(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Popped, Element, Stack); }
 
 // Marks one call of a recursive utility that answers nothing, for as long as it runs.
 class Call_Mark_T {
@@ -58,17 +46,13 @@ public:
     Call_Mark_T(const char *Function, Element_T Element, Stack_T Stack) {
         Tell_Call(Function, true, Element, Stack, nullptr);
     }
-    ~Call_Mark_T() {
-        if (common::Q_Trace_On()) [[unlikely]]
-            Tell_Left();
-    }
+    ~Call_Mark_T() { common::Tell_Trace(Tell_Left); }
     Call_Mark_T(const Call_Mark_T &) = delete;
     Call_Mark_T &operator=(const Call_Mark_T &) = delete;
 
     static void Tell_Call(const char *Function, bool Seeks, Element_T Element, Stack_T Stack1,
                           Stack_T Stack2) {
-        if (common::Q_Trace_On()) [[unlikely]]
-            Tell_Called(Function, Seeks, Element, Stack1, Stack2);
+        common::Tell_Trace(Tell_Called, Function, Seeks, Element, Stack1, Stack2);
     }
 };
 
@@ -92,15 +76,13 @@ public:
     // Called on the mark of the call that returns, though it needs nothing of it.
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     std::int16_t Returns(std::int16_t Answer) const {
-        if (common::Q_Trace_On()) [[unlikely]]
-            Tell_Answered(Answer);
+        common::Tell_Trace(Tell_Answered, Answer);
         return Answer;
     }
     template <std::same_as<Stack_T> Answer_T>  // exactly a stack, so that Returns(0) is a number
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
     Answer_T Returns(Answer_T Answer) const {
-        if (common::Q_Trace_On()) [[unlikely]]
-            Tell_Built(Answer);
+        common::Tell_Trace(Tell_Built, Answer);
         return Answer;
     }
 };

@@ -37,7 +37,7 @@ def functions(nm, library):
         parts = line.split(maxsplit=2)
         # The shared layer's inline functions are the same code wherever they are
         # emitted (weak symbols); every other definition counts.
-        if len(parts) == 3 and (parts[1] == "T" or (parts[1] == "W" and not parts[2].startswith("common::"))):
+        if len(parts) == 3 and (parts[1] == "T" or (parts[1] == "W" and not function_name(parts[2]).startswith("common::"))):
             names.add(parts[2])
     # The standard library's templates and inline functions, and the compiler's
     # helpers (reserved names, with two underscores), are emitted wherever they are
