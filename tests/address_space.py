@@ -6,12 +6,15 @@ usage: address_space.py skelvar|brannoch PROGRAM
 A coarse sweep finds where the program starts to run at all; a fine sweep (8 KB
 steps) crosses that window, where the first allocations of the run fail. Every
 limit must give a complete run, or status 1 with "NAME: out of memory: stopping" and a
-prefix of the normal output, or the loader's own failure before the program starts
-(status 127). Anything else (an abort, a core, a wrong dialogue) fails. Prints how
-many limits gave each outcome.
+prefix of the normal output, or a failure before the program starts: the dynamic
+loader's own (status 127), or for a statically linked program the kernel's, which
+cannot map it and kills it inside execve (SIGSEGV, no output, and --version fails
+alike, so main never ran). Anything else (an abort, a core, a wrong dialogue) fails.
+Prints how many limits gave each outcome.
 """
 import collections
 import resource
+import signal
 import subprocess
 import sys
 
@@ -24,20 +27,27 @@ KB = 1024
 COARSE, FINE = 256 * KB, 8 * KB
 
 
-def run(program, session, limit):
+def run(program, session, limit, options=()):
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    return subprocess.run([program], input=session, capture_output=True, timeout=30,
+    return subprocess.run([program, *options], input=session, capture_output=True, timeout=30,
                           preexec_fn=limited if limit else None)
 
 
-def outcome(done, normal, name):
+def outcome(done, normal, name, program, limit):
     if done.returncode == 0 and done.stdout == normal and not done.stderr:
         return "complete"
     if done.returncode == 1 and done.stderr == name + MESSAGE and normal.startswith(done.stdout):
         return "out of memory, clean stop"
     if done.returncode == 127 and not done.stdout:
         return "loader failed before the program"
+    # A statically linked program that the kernel cannot map is killed inside execve:
+    # SIGSEGV and no output. Told apart from a crash of the program's own by --version,
+    # which runs main and writes a line: it fails the same way only when main never runs.
+    if done.returncode == -signal.SIGSEGV and not done.stdout and not done.stderr:
+        probe = run(program, b"", limit, ["--version"])
+        if probe.returncode == -signal.SIGSEGV and not probe.stdout:
+            return "exec failed before the program"
     return None
 
 
@@ -50,7 +60,7 @@ def main(argv):
 
     def probe(limit):
         done = run(program, session, limit)
-        kind = outcome(done, normal, name.encode())
+        kind = outcome(done, normal, name.encode(), program, limit)
         if kind is None:
             bad.append(f"{limit // KB} KB: status {done.returncode}, stderr {done.stderr[-200:]!r}")
             kind = "wrong"
