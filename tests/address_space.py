@@ -7,7 +7,8 @@ A coarse sweep finds where the program starts to run at all; a fine sweep (8 KB
 steps) crosses that window, where the first allocations of the run fail. Every
 limit must give a complete run, or status 1 with "NAME: out of memory: stopping" and a
 prefix of the normal output, or a failure before the program starts: the dynamic
-loader's own (status 127), or for a statically linked program the kernel's, which
+loader's own or, in a statically linked program, the C runtime's ("Cannot allocate
+TLS block"), both status 127; or, for a statically linked program, the kernel's, which
 cannot map it and kills it inside execve (SIGSEGV, no output, and --version fails
 alike, so main never ran). Anything else (an abort, a core, a wrong dialogue) fails.
 Prints how many limits gave each outcome.
@@ -40,7 +41,7 @@ def outcome(done, normal, name, program, limit):
     if done.returncode == 1 and done.stderr == name + MESSAGE and normal.startswith(done.stdout):
         return "out of memory, clean stop"
     if done.returncode == 127 and not done.stdout:
-        return "loader failed before the program"
+        return "loader or C runtime failed before main (127)"
     # A statically linked program that the kernel cannot map is killed inside execve:
     # SIGSEGV and no output. Told apart from a crash of the program's own by --version,
     # which runs main and writes a line: it fails the same way only when main never runs.
