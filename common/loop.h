@@ -57,7 +57,9 @@ void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)
     std::int16_t RequestCount = 0;
     bool Typed = false;  // the request was read, not the first m
     while (Request != Exit_Letter) {
-        const auto Binding = std::ranges::find(Table, Request, &Request_T<State_T>::Letter);
+        const auto Binding =
+            std::find_if(std::begin(Table), std::end(Table),
+                         [Request](const Request_T<State_T> &Bound) { return Bound.Letter == Request; });
         if (Binding == std::end(Table))
             Write_Menu_Hint();
         else

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console.h"
+#include "platform.h"
 #include "stop.h"
 #include "trace_event.h"
 
@@ -71,9 +72,8 @@ int Refuse(const Program_T &Program, const char *Argument) {
     return 2;
 }
 
-}  // namespace
-
-int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
+// The run itself; Run_Program hands its status to the system.
+int Run(const Program_T &Program, int Argc, const char *const *Argv) {
     Name_Program(Program.Name);
 #ifdef STACK_DEMOS_NO_TRACE
     const bool Traceable = false;  // a build without the trace, to measure what it costs
@@ -106,6 +106,12 @@ int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
         Program.Trace();
     }
     return Run_Dialogue(Program);
+}
+
+}  // namespace
+
+int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
+    return Exit_Status(Run(Program, Argc, Argv));
 }
 
 }  // namespace common

@@ -13,6 +13,7 @@ bool trace_detail::On = false;
 namespace {
 
 void (*Writer)(const Trace_Event_T &) = nullptr;
+Trace_Sink_T Sink = Write_Error;
 bool Joined = false;              // standard error shows among standard output
 bool Echoes = false;              // standard input is a terminal, whose echo ends each typed line
 std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace line
@@ -24,9 +25,10 @@ std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace lin
 
 }  // namespace
 
-void Start_Trace(Trace_Format_T Format) {
+void Start_Trace(Trace_Format_T Format, Trace_Sink_T Given) {
     Writer = Format == Trace_Json ? Write_Json_Event : Write_Text_Event;
-    Joined = Q_Error_Joins_Output();
+    Sink = Given != nullptr ? Given : Write_Error;
+    Joined = Given == nullptr && Q_Error_Joins_Output();
     Echoes = Q_Input_Is_Terminal();
     WrittenBefore = 0;
     trace_detail::On = true;
@@ -44,7 +46,7 @@ void Write_Trace_Line(const std::string &Text) {
     std::string Line = Joined && Open ? "\n" : "";
     Line += Text;
     Line += '\n';
-    if (!Write_Error(Line.data(), Line.size())) Error_Failed();
+    if (!Sink(Line.data(), Line.size())) Error_Failed();
     WrittenBefore = Mark.Written;
 }
 

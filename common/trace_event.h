@@ -10,6 +10,7 @@
 // nothing is kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +19,12 @@ namespace common {
 
 enum Trace_Format_T { Trace_Text, Trace_Json };
 
-// Turns the trace on, in Format, onto standard error.
-void Start_Trace(Trace_Format_T Format);
+// Where trace lines go: writes all Length bytes of Text; false when it could not.
+using Trace_Sink_T = bool (*)(const char *Text, std::size_t Length);
+
+// Turns the trace on, in Format, onto standard error, or onto Given when one is given
+// (a stream of its own, never joined with the dialogue's).
+void Start_Trace(Trace_Format_T Format, Trace_Sink_T Given = nullptr);
 
 namespace trace_detail {
 extern bool On;  // read inline, so that a trace that is off costs one test

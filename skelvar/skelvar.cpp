@@ -55,7 +55,7 @@ constexpr Stack_Question_T Complement_Result{"\nWhich stack is result to be put 
                                              "\nOut of range stack number for third stack ==> "};
 
 void Initialise(StackArray_T &Stacks) {
-    std::ranges::generate(Stacks, Create_Stack);
+    std::generate(Stacks.begin(), Stacks.end(), Create_Stack);
     Write_Text("Here we go !\n");
 }
 

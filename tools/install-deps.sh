@@ -12,6 +12,7 @@
 #   windows   the Windows cross build and zip    (MinGW-w64, wine, mandoc)
 #   i386      the 32-bit Linux cross build
 #   s390x     the big-endian Linux cross build   (with qemu-user)
+#   web       the WebAssembly build, run by node (Emscripten)
 #   all       every group above
 set -euo pipefail
 
@@ -25,8 +26,9 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64-posix wine64 wine mandoc googletest"
   [i386]="g++-i686-linux-gnu googletest"
   [s390x]="g++-s390x-linux-gnu qemu-user googletest"
+  [web]="emscripten nodejs googletest"
 )
-order=(build test package lint sanitize bench windows i386 s390x)
+order=(build test package lint sanitize bench windows i386 s390x web)
 
 names=("$@")
 [ ${#names[@]} -eq 0 ] && names=(build test)

@@ -20,7 +20,7 @@ list() {
 }
 mapfile -t sources < <(list '*.cpp' '*.h' '*.inc')
 mapfile -t units < <(list 'common/*.cpp' 'skelvar/*.cpp' 'brannoch/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
-                     | grep -v -e '_windows\.cpp$' -e '^tests/fuzz/')
+                     | grep -v -e '_windows\.cpp$' -e '_web\.cpp$' -e '^tests/fuzz/')
 
 echo "== clang-format"
 clang-format --dry-run --Werror "${sources[@]}" || failed+=(clang-format)

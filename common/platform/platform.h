@@ -40,4 +40,8 @@ bool Q_Error_Joins_Output();
 // True when standard input is a terminal, which echoes each line typed.
 bool Q_Input_Is_Terminal();
 
+// Hands Status to the system as the process's exit status, where returning it from
+// main would not (a WebAssembly program whose main waited for input); answers Status.
+int Exit_Status(int Status);
+
 }  // namespace common

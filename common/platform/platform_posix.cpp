@@ -83,4 +83,6 @@ bool Q_Error_Joins_Output() {
 
 bool Q_Input_Is_Terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
+int Exit_Status(int Status) { return Status; }
+
 }  // namespace common

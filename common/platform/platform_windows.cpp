@@ -102,4 +102,6 @@ bool Q_Error_Joins_Output() {
 
 bool Q_Input_Is_Terminal() { return ::GetFileType(Input()) == FILE_TYPE_CHAR; }
 
+int Exit_Status(int Status) { return Status; }
+
 }  // namespace common

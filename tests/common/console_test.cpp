@@ -172,9 +172,9 @@ TEST_F(ConsoleTest, ATextLongerThanTheOutputBlockArrivesWhole) {
 
 // A fresh process has no console: its first read or write fails at once.
 TEST(ConsoleDeathTest, UseBeforeAttachIsAsserted) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
+#if defined(NDEBUG) || !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "assertions are off in this build, or it has no death tests";
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-run in a new process, nothing attached
     EXPECT_DEBUG_DEATH(Write_Text("lost"), "used before it is attached");
     EXPECT_DEBUG_DEATH(
@@ -183,6 +183,7 @@ TEST(ConsoleDeathTest, UseBeforeAttachIsAsserted) {
             (void)Read_Char(Letter);
         },
         "used before it is attached");
+#endif
 }
 
 }  // namespace

@@ -45,4 +45,6 @@ bool Q_Error_Joins_Output() { return false; }
 
 bool Q_Input_Is_Terminal() { return false; }
 
+int Exit_Status(int Status) { return Status; }
+
 }  // namespace common

@@ -83,9 +83,9 @@ TYPED_TEST_P(StackContract, MovingToASecondStackAndBackRestoresTheOrder) {
 
 // A misuse fails at the stack operation the caller used.
 TYPED_TEST_P(StackContract, MisuseIsAsserted) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
+#if defined(NDEBUG) || !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "assertions are off in this build, or it has no death tests";
+#else
     using D = TypeParam;
     const auto Stack = D::Create();
     EXPECT_DEBUG_DEATH(D::Pop(Stack), "Pop on an empty stack");
@@ -93,6 +93,7 @@ TYPED_TEST_P(StackContract, MisuseIsAsserted) {
     D::Push(D::Entry(1), Stack);
     EXPECT_DEBUG_DEATH(D::Free(Stack), "Free_Stack of a stack that is not empty");
     EXPECT_EQ(this->Drain(Stack), (Numbers_T{1}));
+#endif
 }
 
 REGISTER_TYPED_TEST_SUITE_P(StackContract, NewStackIsEmptyAndNeverFull, LastInFirstOutAndTopLeavesTheStack,

@@ -19,12 +19,19 @@ Trace_Stack_T Counting(const std::string &Name, int Count, int Record = 0) {
     return Stack;
 }
 
-// Writes Event in Format; answers what reached standard error.
+std::string Lines;  // what the trace wrote
+
+bool Keep(const char *Text, std::size_t Length) {
+    Lines.append(Text, Length);
+    return true;
+}
+
+// Writes Event in Format; answers the lines written.
 std::string Written(Trace_Format_T Format, const Trace_Event_T &Event) {
-    Start_Trace(Format);
-    ::testing::internal::CaptureStderr();
+    Start_Trace(Format, Keep);
+    Lines.clear();
     Trace(Event);
-    return ::testing::internal::GetCapturedStderr();
+    return Lines;
 }
 
 struct Line_Case {

@@ -132,15 +132,16 @@ TEST(Sequence, GoToHeadOnAnEmptySequenceLeavesItEmpty) {
 
 // The preconditions that the header states are asserted where they are stated.
 TEST(SequenceDeathTest, OperationsThatNeedACurrentNodeAssertIt) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
+#if defined(NDEBUG) || !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "assertions are off in this build, or it has no death tests";
+#else
     const Sequence_T Sequence = Create_Sequence();
     Insert_Before_Current(1, Sequence);  // past the end: no current node
     EXPECT_DEBUG_DEATH(Get_Current(Sequence), "Current != nullptr");
     EXPECT_DEBUG_DEATH(Delete_Current(Sequence), "Old != nullptr");
     EXPECT_DEBUG_DEATH(Free_Sequence(Sequence), "not empty");
     Release(Sequence);
+#endif
 }
 
 }  // namespace
