@@ -12,7 +12,8 @@
 #   windows   the Windows cross build and zip    (MinGW-w64, wine, mandoc)
 #   i386      the 32-bit Linux cross build
 #   s390x     the big-endian Linux cross build   (with qemu-user)
-#   web       the WebAssembly build, run by node (Emscripten)
+#   web       the WebAssembly build and its page (Emscripten, node, Chromium, and the
+#             browser suite's driver from npm, pinned by web/tests/package-lock.json)
 #   all       every group above
 set -euo pipefail
 
@@ -26,7 +27,7 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64-posix wine64 wine mandoc googletest"
   [i386]="g++-i686-linux-gnu googletest"
   [s390x]="g++-s390x-linux-gnu qemu-user googletest"
-  [web]="emscripten nodejs googletest"
+  [web]="emscripten chromium googletest"
 )
 order=(build test package lint sanitize bench windows i386 s390x web)
 
@@ -43,12 +44,25 @@ for name in "${names[@]}"; do
   wanted+=("${packages[@]}")
 done
 
+# The browser suite's driver comes from npm, as web/tests/package-lock.json pins it.
+npm_driver() {
+  local tests
+  tests="$(cd "$(dirname "$0")/.." && pwd)/web/tests"
+  for name in "${names[@]}"; do
+    if [ "$name" = web ] && [ ! -d "$tests/node_modules/playwright-core" ]; then
+      echo "install-deps.sh: installing the browser suite's driver (npm ci in web/tests)"
+      (cd "$tests" && npm ci --no-audit --no-fund)
+    fi
+  done
+}
+
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps.sh: everything for ${names[*]} is installed"
+  npm_driver
   exit 0
 fi
 
@@ -58,3 +72,4 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+npm_driver

@@ -1,0 +1,116 @@
+// The picture a teacher draws on the board, made from the JSON trace's events: every
+// stack as a column of boxes, top first; the calls of the utilities that are open,
+// innermost on top; and the pushes and pops of the request under way and in all.
+"use strict";
+
+const Picture = (() => {
+  const Slots = ["0", "1", "2", "3", "4", "5"];
+  const Shown_Boxes = 24;  // a stack shows this many boxes at the most, then how many more
+
+  // The state before any event: the program's own stacks, empty.
+  function fresh(program) {
+    const state = { stacks: new Map(), frames: [], returned: null, request: { pushes: 0, pops: 0 },
+                    total: { pushes: 0, pops: 0 }, records: new Map(), program };
+    for (const name of program === "skelvar" ? Slots : ["stack"]) state.stacks.set(name, []);
+    return state;
+  }
+
+  function own(state, name) { return state.program === "skelvar" ? Slots.includes(name) : name === "stack"; }
+
+  // Changes state as the event says.
+  function apply(state, event) {
+    switch (event.event) {
+      case "call":
+        state.frames.push(event);
+        for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
+        break;
+      case "return":
+        state.frames.pop();
+        state.returned = event;
+        if (Array.isArray(event.result)) state.stacks.set(event.stack, event.result);
+        break;
+      case "push":
+      case "pop":
+        state.stacks.set(event.stack, event.entries);
+        state.request[event.event === "push" ? "pushes" : "pops"] += 1;
+        break;
+      case "create":
+        state.stacks.set(event.stack, []);
+        break;
+      case "release":
+        if (!own(state, event.stack)) state.stacks.delete(event.stack);
+        break;
+      case "request":
+        state.total.pushes += event.pushes;
+        state.total.pops += event.pops;
+        state.request = { pushes: 0, pops: 0 };
+        for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
+        for (const name of [...state.stacks.keys()]) if (!own(state, name)) state.stacks.delete(name);
+        state.frames = [];
+        break;
+      case "make":
+        state.records.set(event.record, event);
+        break;
+    }
+    return state;
+  }
+
+  // What a box says: skelvar's element; brannoch's key, name and mode.
+  function entry_text(state, entry) {
+    if (typeof entry === "number") return String(entry);
+    const record = state.records.get(entry.record);
+    return record ? `${entry.key} ${record.name} (${record.mode})` : `${entry.key} ${entry.record}`;
+  }
+
+  const wrap16 = (n) => ((n + 32768) % 65536 + 65536) % 65536 - 32768;
+
+  function stack_text(stack) {
+    const shown = stack.entries.slice(0, 6).map(String).join(" ");
+    return `${stack.name} [${shown}${stack.entries.length > 6 ? " ..." : ""}]`;
+  }
+
+  // Draws state into the page's elements.
+  function draw(state, elements) {
+    const pushes = state.total.pushes + state.request.pushes;
+    const pops = state.total.pops + state.request.pops;
+    elements.counts.textContent =
+      `This request: ${state.request.pushes} pushes, ${state.request.pops} pops. ` +
+      `Since the start: ${wrap16(pushes)} pushes, ${wrap16(pops)} pops, ${wrap16(pushes - pops)} more pushes than pops.`;
+    elements.stacks.replaceChildren(...[...state.stacks].map(([name, entries]) => {
+      const column = document.createElement("div");
+      column.className = "stack";
+      column.dataset.name = name;
+      const title = document.createElement("h3");
+      title.textContent = state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name;
+      column.append(title);
+      entries.slice(0, Shown_Boxes).forEach((entry, index) => {
+        const box = document.createElement("div");
+        box.className = index === 0 ? "box top" : "box";
+        box.textContent = entry_text(state, entry);
+        column.append(box);
+      });
+      if (entries.length > Shown_Boxes) {
+        const more = document.createElement("div");
+        more.className = "more";
+        more.textContent = `and ${entries.length - Shown_Boxes} more`;
+        column.append(more);
+      }
+      return column;
+    }));
+    elements.frames.replaceChildren(...state.frames.slice().reverse().slice(0, 40).map((frame) => {
+      const item = document.createElement("li");
+      const sought = frame.element !== undefined ? `${frame.element}, ` : "";
+      item.textContent = `${frame.function}(${sought}${frame.stacks.map(stack_text).join(", ")})`;
+      return item;
+    }));
+    if (state.returned) {
+      const last = document.createElement("li");
+      last.className = "returned";
+      const result = state.returned.result;
+      last.textContent = `last return: ${state.returned.function} gave ${Array.isArray(result) ? "[" + result.join(" ") + "]" : result}`;
+      elements.frames.append(last);
+    }
+  }
+
+  return { fresh, apply, draw };
+})();

@@ -1,0 +1,180 @@
+// The browser suite: the real programs in the page, in headless Chromium.
+//
+// usage: node web/tests/browser.mjs SITE_DIR SOURCE_DIR [SCREENSHOT]
+//
+// A static server on 127.0.0.1 serves the site. Every transcript is typed into the
+// page one line each time the program waits, and the dialogue must equal the
+// expected output byte for byte; for the traced sessions, after each request the
+// stacks drawn must be those of the JSON trace's request event, and the step control
+// must walk the last request's events back to its start and forward to its end. One
+// session is typed through the input field itself, with a screenshot kept.
+import { chromium } from "playwright-core";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+
+const [siteGiven, source, screenshot = "browser-session.png"] = process.argv.slice(2);
+const site = path.resolve(siteGiven);
+const failures = [];
+const fail = (what) => { failures.push(what); console.log(`FAILED: ${what}`); };
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch { /* not this one */ }
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM)");
+}
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+const server = http.createServer((request, response) => {
+  const file = path.join(site, decodeURIComponent(new URL(request.url, "http://x").pathname));
+  if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+  fs.createReadStream(file).pipe(response);
+});
+await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--no-first-run", "--disable-quic"],
+});
+
+// The input in the pieces the page is given: a line each, the last one as it ends.
+function lines(bytes) {
+  const pieces = [];
+  for (let start = 0; start < bytes.length;) {
+    let end = bytes.indexOf(10, start);
+    end = end < 0 ? bytes.length : end + 1;
+    pieces.push([...bytes.subarray(start, end)]);
+    start = end;
+  }
+  return pieces;
+}
+
+const waitFor = (page, test) => page.waitForFunction(test, null, { timeout: 30000, polling: 5 });
+const ended = (page) => page.evaluate(() => window.stackDemosPage.exitStatus() !== null);
+
+// The stacks the page draws, each as the texts of its boxes.
+const drawn = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll("#stacks .stack")]
+  .map((stack) => [stack.dataset.name, [...stack.querySelectorAll(".box")].map((box) => box.textContent)])));
+
+function expectedBoxes(program, requestEvent, records) {
+  const text = (entry) => typeof entry === "number" ? String(entry)
+    : `${entry.key} ${records.get(entry.record).name} (${records.get(entry.record).mode})`;
+  return Object.fromEntries(requestEvent.stacks.map((stack) => [stack.name, stack.entries.slice(0, 24).map(text)]));
+}
+
+async function runTranscript(program, input, expected, traced) {
+  const page = await browser.newPage();
+  // The runtime ends a program by throwing ExitStatus: that is its exit, not an error.
+  page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`${program}: page error ${error.message}`); });
+  await page.goto(`${base}?program=${program}`);
+  let checkedRequests = 0;
+  for (const piece of lines(input)) {
+    await waitFor(page, () => window.stackDemosPage && (window.stackDemosPage.waiting() || window.stackDemosPage.exitStatus() !== null));
+    if (await ended(page)) break;
+    await page.evaluate((bytes) => window.stackDemosPage.giveBytes(bytes), piece);
+    if (traced) {
+      await waitFor(page, () => window.stackDemosPage.waiting() || window.stackDemosPage.exitStatus() !== null);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const events = await page.evaluate(() => window.stackDemosPage.events());
+      const requests = events.filter((event) => event.event === "request");
+      if (requests.length > checkedRequests && !(await ended(page))) {
+        checkedRequests = requests.length;
+        const records = new Map(events.filter((event) => event.event === "make").map((event) => [event.record, event]));
+        const want = expectedBoxes(program, requests[requests.length - 1], records);
+        const got = await drawn(page);
+        for (const [name, boxes] of Object.entries(want))
+          if (JSON.stringify(got[name]) !== JSON.stringify(boxes))
+            fail(`${program}: after request ${requests.length}, stack ${name} drawn ${JSON.stringify(got[name])}, trace says ${JSON.stringify(boxes)}`);
+      }
+    }
+  }
+  if (!(await ended(page))) await page.evaluate(() => window.stackDemosPage.endInput());
+  await waitFor(page, () => window.stackDemosPage.exitStatus() !== null);
+  if (traced) {
+    // A traced transcript holds both streams in one pipe: the page's trace must be its
+    // JSON lines, in order, to the byte.
+    const want = expected.toString("latin1").split("\n").filter((line) => line.startsWith("{\"event\"")).join("\n") + "\n";
+    const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.trace()), "utf-8").toString("latin1");
+    if (got !== want) fail(`${program}: the trace differs from the transcript's JSON lines`);
+  } else {
+    const dialogue = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
+    if (!dialogue.equals(expected))
+      fail(`${program}: the dialogue differs from the transcript (${dialogue.length} bytes against ${expected.length})`);
+  }
+  return { page, checkedRequests };
+}
+
+let transcripts = 0;
+let requestsChecked = 0;
+for (const program of ["skelvar", "brannoch"]) {
+  for (const kind of ["transcripts", "json_traces"]) {
+    const folder = path.join(source, "tests", program, kind);
+    for (const name of fs.readdirSync(folder).filter((file) => file.endsWith(".in")).sort()) {
+      const input = fs.readFileSync(path.join(folder, name));
+      const expected = fs.readFileSync(path.join(folder, name.replace(/\.in$/, ".out")));
+      const started = Date.now();
+      const { page, checkedRequests } = await runTranscript(program, input, expected, kind === "json_traces");
+      requestsChecked += checkedRequests;
+      transcripts += 1;
+      console.log(`${program} ${kind}/${name}: ${Date.now() - started} ms`);
+      await page.close();
+    }
+  }
+}
+
+// The step control on a complement: back to the request's start, forward to its end.
+{
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar&input=${encodeURIComponent("s 0 5 1\ns 1 3 2\nw 0 1 2\n")}`);
+  await waitFor(page, () => window.stackDemosPage.events().filter((e) => e.event === "request").length === 3 && window.stackDemosPage.waiting());
+  const atEnd = await drawn(page);
+  await page.check("input[value=step]");
+  const total = await page.evaluate(() => window.stackDemosPage.cursor());
+  await page.click("#forward");
+  let steps = 0;
+  const events = await page.evaluate(() => window.stackDemosPage.events().length);
+  while ((await page.evaluate(() => window.stackDemosPage.cursor())) < events && steps < 5000) {
+    await page.click("#forward");
+    steps += 1;
+  }
+  for (let back = 0; back < 10; ++back) await page.click("#back");
+  for (let forward = 0; forward < 10; ++forward) await page.click("#forward");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const again = await drawn(page);
+  if (JSON.stringify(again) !== JSON.stringify(atEnd)) fail("the step control does not end where it began");
+  console.log(`step control: from event ${total} through ${steps + 1} steps forward, 10 back and 10 forward`);
+  await page.close();
+}
+
+// One session through the input field itself, as a student types it.
+{
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(`${base}?program=skelvar`);
+  for (const line of ["s 0 8 3", "s 1 4 3", "w 0 1 2", "a"]) {
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+    await page.fill("#line", line);
+    await page.press("#line", "Enter");
+  }
+  await waitFor(page, () => window.stackDemosPage.waiting());
+  const text = await page.evaluate(() => window.stackDemosPage.dialogue());
+  if (!text.includes("\nPushes ==> ")) fail("the typed session shows no statistics");
+  await page.screenshot({ path: screenshot, fullPage: true });
+  console.log(`typed session: screenshot in ${screenshot}`);
+  await page.close();
+}
+
+await browser.close();
+server.close();
+console.log(`${transcripts} transcripts byte for byte in the page, ${requestsChecked} requests' stacks drawn as traced`);
+process.exit(failures.length > 0 ? 1 : 0);
