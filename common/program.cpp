@@ -48,7 +48,8 @@ constexpr const char *Options =
     "  -V, --version     show the version and exit\n";
 constexpr const char *Trace_Options =
     "      --trace       write what the stacks do to standard error, beside the dialogue\n"
-    "      --trace=json  the same as JSON Lines, one object a line, for tools\n";
+    "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
+    "      --trace=both  each event as its JSON line, then its text lines (for the web page)\n";
 // Where the manual is: a page of the system's manual, or a page beside the program in
 // the Windows zip.
 #ifdef STACK_DEMOS_MANUAL_HTML
@@ -93,6 +94,8 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
             Trace_Asked = Trace_Text;
         else if (std::strcmp(Argument, "--trace=json") == 0 && Traceable)
             Trace_Asked = Trace_Json;
+        else if (std::strcmp(Argument, "--trace=both") == 0 && Traceable)
+            Trace_Asked = Trace_Both;
         else
             return Refuse(Program, Argument);
     }

@@ -23,10 +23,15 @@ std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace lin
     Stop("cannot write to standard error: stopping");
 }  // the line may be lost too
 
+void Write_Both(const Trace_Event_T &Event) {
+    Write_Json_Event(Event);
+    Write_Text_Event(Event);
+}
+
 }  // namespace
 
 void Start_Trace(Trace_Format_T Format, Trace_Sink_T Given) {
-    Writer = Format == Trace_Json ? Write_Json_Event : Write_Text_Event;
+    Writer = Format == Trace_Json ? Write_Json_Event : Format == Trace_Both ? Write_Both : Write_Text_Event;
     Sink = Given != nullptr ? Given : Write_Error;
     Joined = Given == nullptr && Q_Error_Joins_Output();
     Echoes = Q_Input_Is_Terminal();

@@ -7,7 +7,8 @@ usage: trace_check.py skelvar|brannoch PROGRAM
 
 For each generated session (one request a line, with its answers; some fill stacks
 with 100 elements):
-- standard output with either trace is byte for byte the output without it;
+- standard output with any trace is byte for byte the output without it, and
+  --trace=both is the JSON trace's lines and the text trace's, interleaved;
 - every line of the text trace starts with "| " and is at most 120 characters long;
 - every line of the JSON trace is one JSON object with "event" and "depth"; calls and
   returns nest; each request's "pushes" and "pops" count the push and pop events since
@@ -185,8 +186,13 @@ def main(name, program):
             plain, _ = run(program, lines)
             traced, text = run(program, lines, "--trace")
             as_json, json_trace = run(program, lines, "--trace=json")
-            if traced != plain or as_json != plain:
+            as_both, both_trace = run(program, lines, "--trace=both")
+            if traced != plain or as_json != plain or as_both != plain:
                 raise Failure("standard output differs with a trace")
+            both = both_trace.split(b"\n")[:-1]
+            if (b"".join(line + b"\n" for line in both if line.startswith(b"{")) != json_trace
+                    or b"".join(line + b"\n" for line in both if not line.startswith(b"{")) != text):
+                raise Failure("--trace=both is not the JSON trace's lines and the text trace's, interleaved")
             if not text or not json_trace:
                 raise Failure("no trace")
             widest = max(widest, check_text(text))

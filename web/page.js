@@ -9,7 +9,7 @@
   const program = params.get("program") === "brannoch" ? "brannoch" : "skelvar";
   const prepared = params.has("input") ? params.get("input").split(/(?<=\n)/) : [];
   const $ = (id) => document.getElementById(id);
-  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames") };
+  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns") };
   const encoder = new TextEncoder();
   const decoder = new TextDecoder("utf-8");
 
@@ -41,11 +41,14 @@
     while ((end = pendingTrace.indexOf("\n")) >= 0) {
       const line = pendingTrace.slice(0, end);
       pendingTrace = pendingTrace.slice(end + 1);
+      if (!line.startsWith("{")) {  // a line of the text trace, for the pane
+        $("trace").append(document.createTextNode(line + "\n"));
+        continue;
+      }
       const event = JSON.parse(line);
       traceLines.push(line);
       events.push(event);
       if (event.event === "request") requestEnds.push(events.length);
-      $("trace").append(document.createTextNode(line + "\n"));
     }
     if (mode === "instant") cursor = events.length;
     scheduleDraw();
@@ -100,7 +103,7 @@
   }
 
   const Module = {
-    arguments: ["--trace=json"],
+    arguments: ["--trace=both"],
     onExit: (status) => { $("status").textContent = `${program} has ended (exit status ${status}).`; finished(status); },
     stackDemos: {
       read: (address, size) => new Promise((resolve) => {

@@ -9,7 +9,7 @@ const Picture = (() => {
 
   // The state before any event: the program's own stacks, empty.
   function fresh(program) {
-    const state = { stacks: new Map(), frames: [], returned: null, request: { pushes: 0, pops: 0 },
+    const state = { stacks: new Map(), frames: [], returned: [], request: { pushes: 0, pops: 0 },
                     total: { pushes: 0, pops: 0 }, records: new Map(), program };
     for (const name of program === "skelvar" ? Slots : ["stack"]) state.stacks.set(name, []);
     return state;
@@ -24,11 +24,12 @@ const Picture = (() => {
         state.frames.push(event);
         for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
         break;
-      case "return":
-        state.frames.pop();
-        state.returned = event;
+      case "return": {
+        const frame = state.frames.pop();
+        state.returned = [{ frame, result: event.result, stack: event.stack }, ...state.returned].slice(0, 5);
         if (Array.isArray(event.result)) state.stacks.set(event.stack, event.result);
         break;
+      }
       case "push":
       case "pop":
         state.stacks.set(event.stack, event.entries);
@@ -47,6 +48,7 @@ const Picture = (() => {
         for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
         for (const name of [...state.stacks.keys()]) if (!own(state, name)) state.stacks.delete(name);
         state.frames = [];
+        state.returned = [];
         break;
       case "make":
         state.records.set(event.record, event);
@@ -97,19 +99,21 @@ const Picture = (() => {
       }
       return column;
     }));
+    const call_text = (frame) => {
+      const sought = frame.element !== undefined ? `${frame.element}, ` : "";
+      return `${frame.function}(${sought}${frame.stacks.map(stack_text).join(", ")})`;
+    };
     elements.frames.replaceChildren(...state.frames.slice().reverse().slice(0, 40).map((frame) => {
       const item = document.createElement("li");
-      const sought = frame.element !== undefined ? `${frame.element}, ` : "";
-      item.textContent = `${frame.function}(${sought}${frame.stacks.map(stack_text).join(", ")})`;
+      item.textContent = call_text(frame);
       return item;
     }));
-    if (state.returned) {
-      const last = document.createElement("li");
-      last.className = "returned";
-      const result = state.returned.result;
-      last.textContent = `last return: ${state.returned.function} gave ${Array.isArray(result) ? "[" + result.join(" ") + "]" : result}`;
-      elements.frames.append(last);
-    }
+    elements.returns.replaceChildren(...state.returned.map(({ frame, result, stack }) => {
+      const item = document.createElement("li");
+      const given = Array.isArray(result) ? `${stack} [${result.join(" ")}]` : result === null ? "nothing" : result;
+      item.textContent = `${frame ? call_text(frame) : "a call"} returned ${given}`;
+      return item;
+    }));
   }
 
   return { fresh, apply, draw };
