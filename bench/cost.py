@@ -36,18 +36,7 @@ def option(argv, name, default):
 
 def to_prompt(command):
     """Seconds from start until the first prompt is out, standard input held open."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    got = b""
-    while not got.endswith(PROMPT):
-        chunk = os.read(proc.stdout.fileno(), 65536)
-        if not chunk:
-            break
-        got += chunk
-    elapsed = time.perf_counter() - start
-    proc.kill()
-    proc.wait()
-    return elapsed
+    return session.until_written(command, PROMPT)
 
 
 def to_exit(command, data=b"", pin=()):

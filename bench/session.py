@@ -132,22 +132,25 @@ def floor_ns(bench):
     return float(re.search(r"Floor: new\+delete[^\n]*?\s([\d.]+)\s+1\.00", out).group(1))
 
 
+def until_written(command, wanted):
+    """Seconds from start until wanted has been written (or the output ends), stdin held open."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    got = b""
+    while not got.endswith(wanted):
+        chunk = os.read(proc.stdout.fileno(), 65536)
+        if not chunk:
+            break
+        got += chunk
+    elapsed = time.perf_counter() - start
+    proc.kill()
+    proc.wait()
+    return elapsed
+
+
 def startup_ms(command, wanted, rounds=200):
     """Mean time from start until wanted has been written, stdin held open."""
-    total = 0.0
-    for _ in range(rounds):
-        start = time.perf_counter()
-        proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        got = b""
-        while not got.endswith(wanted):
-            chunk = os.read(proc.stdout.fileno(), 65536)
-            if not chunk:
-                break
-            got += chunk
-        total += time.perf_counter() - start
-        proc.kill()
-        proc.wait()
-    return 1000 * total / rounds
+    return 1000 * sum(until_written(command, wanted) for _ in range(rounds)) / rounds
 
 
 def main(argv):
