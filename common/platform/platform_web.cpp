@@ -31,6 +31,13 @@ constexpr std::size_t Largest_Block = 1u << 30;
 
 int Count_Of(std::size_t Size) { return static_cast<int>(Size < Largest_Block ? Size : Largest_Block); }
 
+// Writes all Length bytes to standard output (1) or error (2), a block at a time.
+bool Write_All(int Stream, const char *Text, std::size_t Length) {
+    for (; Length > Largest_Block; Text += Largest_Block, Length -= Largest_Block)
+        if (Web_Write(Stream, Text, Count_Of(Largest_Block)) == 0) return false;
+    return Web_Write(Stream, Text, Count_Of(Length)) != 0;
+}
+
 }  // namespace
 
 void Prepare_Standard_Streams() {}
@@ -45,17 +52,9 @@ const char *Read_Failure() {
 
 bool Input_Ready() { return Web_Ready() != 0; }
 
-bool Write_Output(const char *Text, std::size_t Length) {
-    for (; Length > Largest_Block; Text += Largest_Block, Length -= Largest_Block)
-        if (Web_Write(1, Text, Count_Of(Largest_Block)) == 0) return false;
-    return Web_Write(1, Text, Count_Of(Length)) != 0;
-}
+bool Write_Output(const char *Text, std::size_t Length) { return Write_All(1, Text, Length); }
 
-bool Write_Error(const char *Text, std::size_t Length) {
-    for (; Length > Largest_Block; Text += Largest_Block, Length -= Largest_Block)
-        if (Web_Write(2, Text, Count_Of(Largest_Block)) == 0) return false;
-    return Web_Write(2, Text, Count_Of(Length)) != 0;
-}
+bool Write_Error(const char *Text, std::size_t Length) { return Write_All(2, Text, Length); }
 
 bool Q_Error_Joins_Output() { return Web_Error_Joins_Output() != 0; }
 
