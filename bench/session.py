@@ -133,11 +133,12 @@ def floor_ns(bench):
 
 
 def until_written(command, wanted):
-    """Seconds from start until wanted has been written (or the output ends), stdin held open."""
+    """Seconds from start until wanted has been written, or the output ends (wanted
+    empty: until the program has closed its output, at its exit), stdin held open."""
     start = time.perf_counter()
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     got = b""
-    while not got.endswith(wanted):
+    while not wanted or not got.endswith(wanted):
         chunk = os.read(proc.stdout.fileno(), 65536)
         if not chunk:
             break
