@@ -22,7 +22,7 @@ namespace brannoch::hook {
 #define BRANNOCH_TOLD [[gnu::cold, gnu::noinline]]
 BRANNOCH_TOLD void Tell_Created(Stack_T Stack);
 BRANNOCH_TOLD void Tell_Freeing(Stack_T Stack);
-BRANNOCH_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
+BRANNOCH_TOLD void Tell_Pushed(Stack_T Stack);  // the entry pushed is its top
 BRANNOCH_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
 BRANNOCH_TOLD void Tell_Stored(KAPRec_T KAPRec);         // Make_KAPRec made its stored record
 BRANNOCH_TOLD void Tell_Releasing(KAPRec_T KAPRec);      // Free_RecMemory releases its stored record
@@ -31,7 +31,7 @@ BRANNOCH_TOLD void Tell_Name_Freeing(const char *Name);  // Free_String releases
 
 inline void Report_Created(Stack_T Stack) { common::Tell_Trace(Tell_Created, Stack); }
 inline void Report_Freeing(Stack_T Stack) { common::Tell_Trace(Tell_Freeing, Stack); }
-inline void Report_Push(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Pushed, Element, Stack); }
+inline void Report_Push(Stack_T Stack) { common::Tell_Trace(Tell_Pushed, Stack); }
 inline void Report_Pop(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Popped, Element, Stack); }
 inline void Report_Stored(KAPRec_T KAPRec) { common::Tell_Trace(Tell_Stored, KAPRec); }
 inline void Report_Releasing(KAPRec_T KAPRec) { common::Tell_Trace(Tell_Releasing, KAPRec); }

@@ -40,7 +40,7 @@ Stack_T Create_Stack() {
 void Push(Element_T NewElement, Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     Rec->Head = new Node_Tag{Rec->Head, NewElement};
-    hook::Report_Push(NewElement, Stack);
+    hook::Report_Push(Stack);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) {

@@ -58,7 +58,8 @@ void hook::Tell_Freeing(Stack_T Stack) {
     common::Trace({.Kind = common::Release_Event, .Stacks = {{Name_Of(Stack), {}}}});
 }
 
-void hook::Tell_Pushed(Element_T Element, Stack_T Stack) {
+void hook::Tell_Pushed(Stack_T Stack) {
+    const Element_T Element = Top(Stack);
     ++RequestPushes;
     common::Trace(
         {.Kind = common::Push_Event, .Has_Item = true, .Item = Item(Element), .Stacks = {View(Stack)}});

@@ -23,7 +23,7 @@ namespace skelvar::hook {
 #define SKELVAR_TOLD [[gnu::cold, gnu::noinline]]
 SKELVAR_TOLD void Tell_Created(Stack_T Stack);
 SKELVAR_TOLD void Tell_Freeing(Stack_T Stack);
-SKELVAR_TOLD void Tell_Pushed(Element_T Element, Stack_T Stack);
+SKELVAR_TOLD void Tell_Pushed(Stack_T Stack);  // the element pushed is its top
 SKELVAR_TOLD void Tell_Popped(Element_T Element, Stack_T Stack);
 // A recursive utility starts: its name, whether it Seeks an Element, its stacks
 // (Stack2 null when it has one).
@@ -36,7 +36,7 @@ SKELVAR_TOLD void Tell_Left();                         // the latest utility ret
 
 inline void Report_Created(Stack_T Stack) { common::Tell_Trace(Tell_Created, Stack); }
 inline void Report_Freeing(Stack_T Stack) { common::Tell_Trace(Tell_Freeing, Stack); }
-inline void Report_Push(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Pushed, Element, Stack); }
+inline void Report_Push(Stack_T Stack) { common::Tell_Trace(Tell_Pushed, Stack); }
 inline void Report_Pop(Element_T Element, Stack_T Stack) { common::Tell_Trace(Tell_Popped, Element, Stack); }
 
 // Marks one call of a recursive utility that answers nothing, for as long as it runs.

@@ -32,7 +32,7 @@ void Push(Element_T NewElement, Stack_T Stack) {
         Go_To_Head(Stack);
     }
     PushCount = static_cast<std::int16_t>(PushCount + 1);
-    hook::Report_Push(NewElement, Stack);
+    hook::Report_Push(Stack);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }

@@ -77,7 +77,8 @@ void hook::Tell_Freeing(Stack_T Stack) {
         if (Slots[Number] == Stack) Released[Number] = Stack;
 }
 
-void hook::Tell_Pushed(Element_T Element, Stack_T Stack) {
+void hook::Tell_Pushed(Stack_T Stack) {
+    const Element_T Element = Top(Stack);
     ++RequestPushes;
     Tell({.Kind = common::Push_Event, .Has_Item = true, .Item = {Element}, .Stacks = {View(Stack)}});
 }
