@@ -66,7 +66,7 @@ ANCHORS = ("c-malloc", "forward-list", "deque-stack", "skelvar-stack")
 
 
 def pairs_of(first, second, count):
-    """Median seconds of each of two commands (callables), run in count interleaved pairs."""
+    """The seconds of count runs each of two timed callables, interleaved: two lists."""
     one, two = [], []
     for _ in range(count):
         one.append(first())
