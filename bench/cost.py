@@ -112,14 +112,13 @@ def measure_session(build, data, pairs, pin, row):
         peak = session.peak_kb(program, data)
         print(f"  peak resident memory: {peak} KB")
         row["peak RSS"] = f"{peak} KB"
-    return operations
+    return operations, floor_i
 
 
-def measure_anchors(build, operations, pairs, pin):
+def measure_anchors(build, operations, floor_i, pairs, pin):
     anchor, floor = os.path.join(build, "bench", "anchor_session"), os.path.join(build, "bench", "floor_session")
     if not os.access(anchor, os.X_OK):
         return
-    floor_i = instructions([floor, str(operations)])
     print(f"  anchors, {operations:,} operations each: the floor {floor_i / 1e6:.1f} M instructions")
     for kind in ANCHORS:
         count = instructions([anchor, kind, str(operations)])
@@ -142,8 +141,8 @@ def main(argv):
     for build in builds or ["build/release"]:
         row = rows.setdefault(build, {})
         measure_startup(build, pairs, pin, row)
-        operations = measure_session(build, data, pairs, pin, row)
-        measure_anchors(build, operations, pairs, pin)
+        operations, floor_i = measure_session(build, data, pairs, pin, row)
+        measure_anchors(build, operations, floor_i, pairs, pin)
         print()
     columns = list(dict.fromkeys(key for row in rows.values() for key in row))
     print("| build | " + " | ".join(columns) + " |")
