@@ -1,9 +1,9 @@
 #include "program.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "console.h"
 #include "platform.h"
@@ -53,23 +53,31 @@ constexpr const char *Trace_Options =
 // Where the manual is: a page of the system's manual, or a page beside the program in
 // the Windows zip.
 #ifdef STACK_DEMOS_MANUAL_HTML
-constexpr const char *Manual = "\nSee %s.html beside the program for the manual.\n";
+constexpr const char *Manual_Before = "\nSee ";
+constexpr const char *Manual_After = ".html beside the program for the manual.\n";
 #else
-constexpr const char *Manual = "\nSee the manual page %s(1).\n";
+constexpr const char *Manual_Before = "\nSee the manual page ";
+constexpr const char *Manual_After = "(1).\n";
 #endif
 
-// Flushes what an option wrote; fails only when it could not be written.
-int Shown() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1; }
+// What an option answers goes through the console, so that a failed write is told
+// and ends the run with status 1, as in the dialogue.
+int Show(const std::string &Text) {
+    Attach_Standard_Console();
+    Write_Text(Text.c_str());
+    Flush_Console();
+    return 0;
+}
 
 int Show_Help(const Program_T &Program, bool Traceable) {
-    std::printf("Usage: %s [OPTION]\n%s%s%s", Program.Name, Program.Usage, Options,
-                Traceable ? Trace_Options : "");
-    std::printf(Manual, Program.Name);
-    return Shown();
+    std::string Text = std::string("Usage: ") + Program.Name + " [OPTION]\n" + Program.Usage + Options;
+    if (Traceable) Text += Trace_Options;
+    return Show(Text + Manual_Before + Program.Name + Manual_After);
 }
 
 int Refuse(const Program_T &Program, const char *Argument) {
-    std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help'.\n", Program.Name, Argument, Program.Name);
+    const std::string Message = std::string("unknown option '") + Argument + "'\nTry '" + Program.Name + " --help'.";
+    Say(Message.c_str());
     return 2;
 }
 
@@ -100,10 +108,7 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
             return Refuse(Program, Argument);
     }
     if (Help) return Show_Help(Program, Traceable);
-    if (Version) {
-        std::printf("%s %s\n", Program.Name, STACK_DEMOS_VERSION);
-        return Shown();
-    }
+    if (Version) return Show(std::string(Program.Name) + " " + STACK_DEMOS_VERSION + "\n");
     if (Trace_Asked) {
         Start_Trace(*Trace_Asked);
         Program.Trace();

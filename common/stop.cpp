@@ -1,7 +1,10 @@
 #include "stop.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
 
 namespace common {
 
@@ -9,18 +12,34 @@ namespace {
 
 const char *Program_Name = nullptr;
 
+// Appends Text to the line at Line + Length, as much as fits before its last byte.
+std::size_t Append(char *Line, std::size_t Length, std::size_t Size, const char *Text) {
+    const std::size_t Count = std::min(std::strlen(Text), Size - 1 - Length);
+    std::memcpy(Line + Length, Text, Count);
+    return Length + Count;
+}
+
 }  // namespace
 
 void Name_Program(const char *Name) { Program_Name = Name; }
 
-// The line is made on the stack and written at once, so that nothing is allocated
-// and the line is not split among other writers.
+// The line is made on the stack and written in one call that waits as the dialogue's
+// writes do, so that nothing is allocated, a full pipe delays it without losing it and
+// it is not split among other writers. A line too long is cut, never its line break.
 void Say(const char *Message, const char *Detail) {
     char Line[512];
-    std::snprintf(Line, sizeof Line, "%s%s%s%s%s\n", Program_Name != nullptr ? Program_Name : "",
-                  Program_Name != nullptr ? ": " : "", Message, Detail != nullptr ? ": " : "",
-                  Detail != nullptr ? Detail : "");
-    std::fputs(Line, stderr);
+    std::size_t Length = 0;
+    if (Program_Name != nullptr) {
+        Length = Append(Line, Length, sizeof Line, Program_Name);
+        Length = Append(Line, Length, sizeof Line, ": ");
+    }
+    Length = Append(Line, Length, sizeof Line, Message);
+    if (Detail != nullptr) {
+        Length = Append(Line, Length, sizeof Line, ": ");
+        Length = Append(Line, Length, sizeof Line, Detail);
+    }
+    Line[Length++] = '\n';
+    (void)Write_Error(Line, Length);  // nowhere left to tell of a failure here
 }
 
 // The frames still open are not unwound: their memory goes with the process.

@@ -9,7 +9,8 @@ namespace common {
 // The name that every message starts with, from now on.
 void Name_Program(const char *Name);
 
-// Writes "NAME: Message" and a line break on standard error. Needs no free store.
+// Writes "NAME: Message", ": Detail" when there is one, and a line break on standard
+// error, waiting while it cannot take more. Needs no free store.
 void Say(const char *Message, const char *Detail = nullptr);
 
 // Says Message, then ends the process at once with status 1.

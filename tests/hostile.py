@@ -141,6 +141,17 @@ def check_output_full(name, program):
     return "/dev/full and closed output: one line on standard error, status 1"
 
 
+def check_options_to_full(name, program):
+    """What an option writes is written as carefully as the dialogue."""
+    wanted = name.encode() + b": cannot write to standard output: stopping\n"
+    with open("/dev/full", "wb") as full:
+        for option in ("--help", "--version"):
+            done = subprocess.run([program, option], stdout=full, stderr=subprocess.PIPE, timeout=10)
+            if done.returncode != 1 or done.stderr != wanted:
+                raise Failure(f"{option} >/dev/full: status {done.returncode}, stderr {done.stderr!r}")
+    return "--help and --version to /dev/full: the message, status 1"
+
+
 def check_error_stream(name, program):
     """With the trace on, standard error matters as standard output does: full or closed, status 1."""
     session = EVERY_READ[name]
@@ -202,7 +213,7 @@ def main(argv):
     bound = "--no-memory-bound" not in argv
     checks = [check_random_bytes, check_odd_bytes, check_end_at_every_read, check_many_letters,
               check_output_full, check_file_size_limit, check_reader_gone, check_unreadable_input,
-              check_error_stream]
+              check_error_stream, check_options_to_full]
     failed = 0
     for check in checks:
         try:

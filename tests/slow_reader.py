@@ -5,9 +5,10 @@ nothing may be lost and nothing may be glued together.
 usage: slow_reader.py PROGRAM
 
 Another program on the same pipe can leave it non-blocking; the program must then
-wait until the pipe takes more, as it waits for input, and go on. Three cases:
+wait until the pipe takes more, as it waits for input, and go on. Four cases:
 standard output alone; the trace on standard error alone; both streams in one pipe,
-which must carry exactly what a blocking pipe carries.
+which must carry exactly what a blocking pipe carries; and the last message of a run
+on a standard error that is full when the program starts.
 """
 import fcntl
 import os
@@ -60,6 +61,29 @@ def report(what, received, expected, status, extra_ok=True):
     return status == 0 and received == expected and extra_ok
 
 
+def check_message_on_full_error(program):
+    """A run that ends on a failure says why even when standard error is full at first."""
+    read_end, write_end = slow_pipe()
+    filler = 0
+    try:
+        while True:
+            filler += os.write(write_end, b"." * BLOCK)
+    except BlockingIOError:
+        pass
+    directory = os.open(os.path.dirname(os.path.abspath(program)), os.O_RDONLY)
+    proc = subprocess.Popen([program], stdin=directory, stdout=subprocess.DEVNULL, stderr=write_end)
+    os.close(directory)
+    os.close(write_end)
+    time.sleep(0.3)  # the program has met its failure and waits for room
+    received = read_slowly(read_end)
+    status = proc.wait(timeout=60)
+    name = os.path.basename(program).removesuffix(".exe").encode()
+    wanted = name + b": cannot read standard input: Is a directory\n"
+    message = received[filler:]
+    print(f"the message on a full standard error: {message!r} after {filler} bytes; status {status}")
+    return status == 1 and message == wanted
+
+
 def main(program):
     good = True
     TRACED_SESSION = TRACED_SESSIONS["brannoch" if "brannoch" in os.path.basename(program) else "skelvar"]
@@ -87,6 +111,7 @@ def main(program):
     proc.stdin.close()
     received = read_slowly(read_end)
     good &= report("both streams in one pipe", received, merged, proc.wait(timeout=60))
+    good &= check_message_on_full_error(program)
     if not good:
         print("FAILED")
     return 0 if good else 1

@@ -39,7 +39,7 @@ Outcome_T Run_With(const std::vector<const char *> &Arguments) {
     const int Status = Run_Program(Echo, static_cast<int>(Argv.size()), Argv.data());
     std::string Printed = ::testing::internal::GetCapturedStdout();
     std::string Errors = ::testing::internal::GetCapturedStderr();
-    return {Status, Fake_Platform.Written + Printed, Errors};
+    return {Status, Fake_Platform.Written + Printed, Fake_Platform.Errors + Errors};
 }
 
 Outcome_T Run_On(std::vector<std::string> Chunks, bool Fails) {
