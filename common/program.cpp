@@ -76,7 +76,8 @@ int Show_Help(const Program_T &Program, bool Traceable) {
 }
 
 int Refuse(const Program_T &Program, const char *Argument) {
-    const std::string Message = std::string("unknown option '") + Argument + "'\nTry '" + Program.Name + " --help'.";
+    const std::string Message =
+        std::string("unknown option '") + Argument + "'\nTry '" + Program.Name + " --help'.";
     Say(Message.c_str());
     return 2;
 }

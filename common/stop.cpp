@@ -15,7 +15,7 @@ const char *Program_Name = nullptr;
 // Appends Text to the line at Line + Length, as much as fits before its last byte.
 std::size_t Append(char *Line, std::size_t Length, std::size_t Size, const char *Text) {
     const std::size_t Count = std::min(std::strlen(Text), Size - 1 - Length);
-    std::memcpy(Line + Length, Text, Count);
+    std::copy_n(Text, Count, Line + Length);
     return Length + Count;
 }
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each from its corpus in tests/fuzz/corpus/ with
-# its dictionary. Fails on any crash, leak, sanitizer report, a difference found by
-# the number reader's differential target, or an input that takes over a second.
+# Builds the fuzz targets, replays each one's kept corpus (ctest in build/fuzz), and
+# runs each from its corpus in tests/fuzz/corpus/ with its dictionary (a program's
+# trace target shares the program's). Fails on any crash, leak, sanitizer report, a
+# difference found by the number reader's differential target, a trace line that is
+# not what its format promises, or an input that takes over a second (ten seconds for
+# a trace target: each push and pop writes its whole stack, so a short input can ask
+# for megabytes of trace, each byte checked under the sanitizers).
 # Crashing inputs are kept in build/fuzz/artifacts/.
 #
 # usage: tools/fuzz.sh [RUNS]           bounded run, as CI makes (default 100000 runs a target)
@@ -19,15 +23,18 @@ else
 fi
 
 cmake --workflow --preset fuzz >/dev/null
+ctest --test-dir build/fuzz --output-on-failure | tail -n 3
 mkdir -p build/fuzz/artifacts
-for target in skelvar brannoch number; do
+for target in skelvar skelvar_trace brannoch brannoch_trace number; do
   corpus=tests/fuzz/corpus/$target
   work=$(mktemp -d)
   mkdir "$work/found"
+  timeout=1
+  [ "$target" != "${target%_trace}" ] && timeout=10
   echo "== fuzzing $target (${budget[*]}) from $(ls "$corpus" | wc -l) inputs"
   status=0
-  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=4096 -timeout=1 -rss_limit_mb=1024 \
-    -dict=tests/fuzz/$target.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$target- \
+  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=4096 -timeout=$timeout -rss_limit_mb=1024 \
+    -dict=tests/fuzz/${target%_trace}.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$target- \
     "$work/found" "$corpus" >"$work/log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY|Test unit written' "$work/log" || true
   if [ "$status" -ne 0 ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Line coverage of the programs' own code (common/, skelvar/, brannoch/) reached by
-# running the real programs on every input of the fuzz corpus. A figure to report,
-# not a gate.
+# running the real programs on every input of the fuzz corpus, and on every input of
+# the trace targets' corpus with the trace that input's first byte chooses. A figure
+# to report, not a gate.
 #
 # usage: tools/fuzz_coverage.sh            the corpus in tests/fuzz/corpus/
 #        tools/fuzz_coverage.sh --seeds    the transcript inputs alone (the old seeds)
@@ -19,6 +20,14 @@ for program in skelvar brannoch; do
     LLVM_PROFILE_FILE=$build/profiles/$program-%p.profraw $build/$program <"$input" >/dev/null 2>&1 || true
   done
   echo "$program: ${#inputs[@]} inputs"
+  [ "${1:-}" = --seeds ] && continue
+  traced=(tests/fuzz/corpus/${program}_trace/*)
+  for input in "${traced[@]}"; do
+    case "$(head -c 1 "$input" | tr -d '\0')" in j) format=json ;; b) format=both ;; *) format=text ;; esac
+    tail -c +2 "$input" | LLVM_PROFILE_FILE=$build/profiles/$program-%p.profraw \
+      $build/$program --trace=$format >/dev/null 2>&1 || true
+  done
+  echo "$program with its trace: ${#traced[@]} inputs"
 done
 llvm-profdata-14 merge -sparse $build/profiles/*.profraw -o $build/all.profdata
 llvm-cov-14 report $build/skelvar -object $build/brannoch -instr-profile=$build/all.profdata \

@@ -1,0 +1,7 @@
+#include "skelvar.h"
+#include "trace_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+    trace_run::Run_Traced(skelvar::Run_Skelvar, skelvar::Trace_Skelvar, Data, Size);
+    return 0;
+}

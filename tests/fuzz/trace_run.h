@@ -1,0 +1,36 @@
+// Runs a whole program with its trace on, on the fuzzer's bytes: the first byte
+// chooses the format ('j' JSON, 'b' both, anything else text), the rest is the input.
+// Every trace line is checked as it is meant to be read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_run.h"
+#include "trace_event.h"
+#include "trace_lines.h"
+
+namespace trace_run {
+
+inline std::string Lines;
+
+inline bool Keep(const char *Text, std::size_t Length) {
+    Lines.append(Text, Length);
+    return true;
+}
+
+inline void Run_Traced(void (*Run)(), void (*Trace)(), const std::uint8_t *Data, std::size_t Size) {
+    if (Size == 0) return;
+    const char Choice = static_cast<char>(Data[0]);
+    const common::Trace_Format_T Format = Choice == 'j'   ? common::Trace_Json
+                                          : Choice == 'b' ? common::Trace_Both
+                                                          : common::Trace_Text;
+    Lines.clear();
+    common::Start_Trace(Format, Keep);
+    Trace();
+    Run_On(Run, Data + 1, Size - 1);
+    trace_lines::Check(Lines, Format != common::Trace_Text, Format != common::Trace_Json);
+}
+
+}  // namespace trace_run
