@@ -11,34 +11,28 @@ import select
 import subprocess
 import sys
 
-SKELVAR_MENU = (
-    "***\t(s)et up stack      ******************\n"
-    "***\t(p)rint stack        *****************\n"
-    "***\thow (b)ig is stack        ************\n"
-    "***\t(c)opy stack        ******************\n"
-    "***\t(t)est membership of stack ***********\n"
-    "***\t(d)elete element from stack **********\n"
-    "***\t(w)ork out complement       **********\n"
-    "***\tshow st(a)ts                **********\n"
-    "***  (m)enu\t\t\t\t\t\t  ************\n"
-    "***  e(x)it\t\t\t\t\t\t  ************\n")
+# The greeting, the menu and the first prompt, as the program's transcript of an
+# immediate x shows them: the menu is written in one place only.
+FIRST_PROMPT = "\n\nNext request [0] ==> "
 
-BRANNOCH_MENU = (
-    "***\ttest to see if stack is (e)mpty *********\n"
-    "***\t(a)ppend a new record to stack **********\n"
-    "***\t(r)emove top element       **************\n"
-    "***\t(p)rint top element          **************\n"
-    "***\t(s)how all elements          **************\n"
-    "***  (m)enu\t\t\t\t\t\t   **************\n")
+
+def opening(name):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name, "transcripts",
+                        "exit_at_once.out")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return text[:text.index(FIRST_PROMPT) + len(FIRST_PROMPT)]
+
 
 MODE_QUESTION = (
     "\nMode of study \nFull Time Modular please enter 1 \nPart Time Modular please enter 2 "
     "\nFull Time Non-Modular please enter 3 \nPart Time Non-Modular please enter 4 \n ====>  ")
 
-# (what the program must have written, what is typed next); None types nothing more.
+# (what the program must have written, what is typed next): None as the first is the
+# opening; None as the second types nothing more.
 DIALOGUES = {
     "skelvar": [
-        ("Here we go !\n" + SKELVAR_MENU + "\n\nNext request [0] ==> ", "s\n"),
+        (None, "s\n"),
         ("\nWhich stack is to be set up 0 to 5==> ", "0\n"),
         ("\nYou can have up to 100 elements \nHow many elements ==> ", "5\n"),
         ("\nPlease type in any number ==> ", "1\n"),
@@ -46,7 +40,7 @@ DIALOGUES = {
         ("That is it !\n", None),
     ],
     "brannoch": [
-        ("Here we go !\n" + BRANNOCH_MENU + "\n\nNext request [0] ==> ", "a\n"),
+        (None, "a\n"),
         ("Please type in new record\n\nNumber ==> ", "12\n"),
         ("\nName ==> ", "Anne\n"),
         (MODE_QUESTION, "2\n"),
@@ -77,7 +71,7 @@ def main(name, program):
     proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     try:
         for shown, typed in DIALOGUES[name]:
-            read_exactly(proc.stdout, shown.encode())
+            read_exactly(proc.stdout, (opening(name) if shown is None else shown).encode())
             if typed is not None:
                 proc.stdin.write(typed.encode())
                 proc.stdin.flush()

@@ -2,13 +2,18 @@
 """Types a transcript's input into a program and compares its output byte for byte.
 
 usage: run_transcript.py PROGRAM INPUT EXPECTED [--valgrind] [--trace [json]] [--run-with WORDS]
+       run_transcript.py PROGRAM INPUT EXPECTED [--trace [json]] --update
 
 With --valgrind the program runs under valgrind's memcheck, which must report no
 error and that all heap blocks were freed. --run-with starts it under another
 program, such as the emulator of a cross build (WORDS split at blanks). With --trace
 the program runs with --trace (--trace=json with --trace json) and both its streams go
 into one pipe, so that EXPECTED shows the trace where it stands in the dialogue.
+With --update EXPECTED is rewritten with what the program wrote, and the difference
+is printed: for a change that means to change the dialogue, read before committing.
+It refuses to run in CI (CI set), where an expected output is never made, only met.
 """
+import os
 import argparse
 import difflib
 import subprocess
@@ -24,7 +29,11 @@ def main(argv):
     parser.add_argument("--valgrind", action="store_true")
     parser.add_argument("--trace", nargs="?", const="text", choices=["text", "json"])
     parser.add_argument("--run-with", default="")
+    parser.add_argument("--update", action="store_true")
     args = parser.parse_args(argv[1:])
+    if args.update and os.environ.get("CI"):
+        print("run_transcript.py: --update rewrites expected outputs; it does not run in CI")
+        return 2
     program, input_path, expected_path = args.program, args.input_path, args.expected_path
     under_valgrind = args.valgrind
     wrapper = args.run_with.split()
@@ -47,11 +56,16 @@ def main(argv):
     if run.returncode != 0:
         failures.append(f"exit status {run.returncode}")
     if run.stdout != expected:
-        diff = difflib.unified_diff(
+        diff = "".join(difflib.unified_diff(
             expected.decode("latin-1").splitlines(keepends=True),
             run.stdout.decode("latin-1").splitlines(keepends=True),
-            "expected", "actual")
-        failures.append("output differs:\n" + "".join(diff)[:20000])
+            expected_path, "actual"))
+        if args.update and run.returncode == 0:
+            with open(expected_path, "wb") as f:
+                f.write(run.stdout)
+            print(f"rewritten: {expected_path}\n{diff}", end="")
+            return 0
+        failures.append("output differs:\n" + diff[:20000])
     valgrind_report = report.read().decode("latin-1")
     if under_valgrind and "All heap blocks were freed" not in valgrind_report:
         failures.append("valgrind did not report all heap blocks freed")
