@@ -13,7 +13,7 @@ bad=0
 copy() {
   rm -rf "$scratch/tree"
   mkdir "$scratch/tree"
-  (cd "$root" && git ls-files -z | xargs -0 tar -cf - | tar -xf - -C "$scratch/tree")
+  (cd "$root" && git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$scratch/tree")
   mkdir -p "$scratch/tree/build/default"
   sed "s|$root|$scratch/tree|g" "$root/build/default/compile_commands.json" \
     >"$scratch/tree/build/default/compile_commands.json"
