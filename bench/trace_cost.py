@@ -3,6 +3,7 @@
 programs with the trace compiled out, on the same generated sessions, in one run.
 
 usage: bench/trace_cost.py [WITH_DIR] [WITHOUT_DIR] [--requests N] [--pairs N]
+       bench/trace_cost.py --help
 
 WITH_DIR is the release build (default build/release), WITHOUT_DIR the same with
 STACK_DEMOS_TRACE=OFF (default build/release-no-trace):
@@ -48,12 +49,36 @@ def option(argv, name, default):
     return int(argv[argv.index(name) + 1]) if name in argv else default
 
 
+# How to make each default build, for the message when one is missing.
+HOW_TO_BUILD = {
+    "build/release": "cmake --workflow --preset release",
+    "build/release-no-trace": "cmake --preset release-no-trace && cmake --build --preset release-no-trace",
+}
+
+
+def missing(directories):
+    """The lines that say which of the programs are not built, and how to build them."""
+    lines = []
+    for directory in directories:
+        absent = [name for name in ("skelvar", "brannoch") if not os.path.isfile(os.path.join(directory, name))]
+        if absent:
+            how = HOW_TO_BUILD.get(os.path.normpath(directory), f"a build of the programs in {directory}")
+            lines.append(f"trace_cost.py: no {' or '.join(absent)} in {directory}: make it with {how}")
+    return lines
+
+
 def main(argv):
+    if "--help" in argv or "-h" in argv:
+        print(__doc__.strip())
+        return 0
     places = [a for a in argv[1:] if not a.startswith("--") and not a.isdigit()]
     with_dir = places[0] if places else "build/release"
     without_dir = places[1] if len(places) > 1 else "build/release-no-trace"
     requests = option(argv, "--requests", 3000)
     pairs = option(argv, "--pairs", 31)
+    if problems := missing([with_dir, without_dir]):
+        print("\n".join(problems), file=sys.stderr)
+        return 2
     pin = ["taskset", "-c", "0"] if shutil.which("taskset") else []
     rng = random.Random(7)
     sessions = {"skelvar": session.skelvar_session(requests, rng),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Code hygiene: formatting, clang-tidy, cppcheck and the manual pages. Each check
 # shows what it finds and fails the script. clang-tidy needs the compile database
-# of the default build.
+# of the default build, which the script configures where it is missing.
 #
 # usage: tools/lint.sh [TREE]      (default: this checkout)
 set -uo pipefail
@@ -27,8 +27,12 @@ clang-format --dry-run --Werror "${sources[@]}" || failed+=(clang-format)
 
 echo "== clang-tidy"
 if [ ! -f "$database" ]; then
+  echo "lint.sh: no $database: configuring the default preset to make it"
+  configured=$(cmake --preset default 2>&1) || echo "$configured" | tail -n 20 >&2
+fi
+if [ ! -f "$database" ]; then
   echo "lint.sh: no $database: make it with 'cmake --preset default'" >&2
-  failed+=(clang-tidy)
+  failed+=("clang-tidy (no compile database)")
 else
   findings=$(printf '%s\n' "${units[@]}" | xargs -P"$(nproc)" -n1 clang-tidy -p build/default --quiet 2>&1)
   if grep -qE 'warning:|error:' <<<"$findings"; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows that every check of lint.sh can fail: in a copy of the tree it plants one
-# finding for each checker and expects lint.sh to fail naming that checker; with no
-# compile database it expects the message that says how to make one; on the clean
-# copy it expects lint.sh to pass. Needs the default build's compile database.
+# finding for each checker and expects lint.sh to fail naming that checker, also in a
+# copy never built (lint.sh makes its own compile database); on the clean copy it
+# expects lint.sh to pass. Needs the default build's compile database.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
@@ -60,8 +60,10 @@ plant man/skelvar.1.in '0,/^\.Pp$/s//\n/'
 expect_failure "mandoc on a blank line in a page" 'findings of mandoc$'
 
 copy
-rm "$scratch/tree/build/default/compile_commands.json"
-expect_failure "clang-tidy without a compile database" "make it with 'cmake --preset default'"
+rm -r "$scratch/tree/build"
+plant skelvar/skelvar.cpp '0,/if (Q_EmptyStack(Stacks\[\*StackNum\]) == 1)/s//if (Q_EmptyStack(Stacks[*StackNum]))/'
+expect_failure "clang-tidy in a tree never built (lint.sh makes the compile database)" \
+  'findings of clang-tidy$'
 
 copy
 if "$root/tools/lint.sh" "$scratch/tree" >"$scratch/log" 2>&1; then
