@@ -49,7 +49,8 @@ constexpr const char *Options =
 constexpr const char *Trace_Options =
     "      --trace       write what the stacks do to standard error, beside the dialogue\n"
     "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
-    "      --trace=both  each event as its JSON line, then its text lines (for the web page)\n";
+    "      --trace=both  each event as its JSON line, then its text lines (for the web page)\n"
+    "      --trace=text  the same as --trace\n";
 // Where the manual is: a page of the system's manual, or a page beside the program in
 // the Windows zip.
 #ifdef STACK_DEMOS_MANUAL_HTML
@@ -59,6 +60,17 @@ constexpr const char *Manual_After = ".html beside the program for the manual.\n
 constexpr const char *Manual_Before = "\nSee the manual page ";
 constexpr const char *Manual_After = "(1).\n";
 #endif
+
+// Where to report a bug and find the project, after the manual.
+constexpr const char *Contact = "Report bugs to: <" STACK_DEMOS_BUG_ADDRESS
+                                ">\n"
+                                "stack-demos home page: <" STACK_DEMOS_HOME_PAGE ">\n";
+// The version's lines after the first, as GNU programs write them.
+constexpr const char *Licence =
+    "Copyright (C) 2026 The stack-demos authors.\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // What an option answers goes through the console, so that a failed write is told
 // and ends the run with status 1, as in the dialogue.
@@ -72,7 +84,7 @@ int Show(const std::string &Text) {
 int Show_Help(const Program_T &Program, bool Traceable) {
     std::string Text = std::string("Usage: ") + Program.Name + " [OPTION]\n" + Program.Usage + Options;
     if (Traceable) Text += Trace_Options;
-    return Show(Text + Manual_Before + Program.Name + Manual_After);
+    return Show(Text + Manual_Before + Program.Name + Manual_After + Contact);
 }
 
 int Refuse(const Program_T &Program, const char *Argument) {
@@ -109,7 +121,8 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
             return Refuse(Program, Argument);
     }
     if (Help) return Show_Help(Program, Traceable);
-    if (Version) return Show(std::string(Program.Name) + " " + STACK_DEMOS_VERSION + "\n");
+    if (Version)
+        return Show(std::string(Program.Name) + " (stack-demos) " STACK_DEMOS_VERSION "\n" + Licence);
     if (Trace_Asked) {
         Start_Trace(*Trace_Asked);
         Program.Trace();

@@ -96,7 +96,13 @@ class CommandLineTest : public ::testing::TestWithParam<Command_Line_Case> {};
 constexpr const char *Help =
     "Usage: echo [OPTION]\nEchoes numbers.\n\nOptions:\n"
     "  -h, --help        show this text and exit\n"
-    "  -V, --version     show the version and exit\n\n" MANUAL;
+    "  -V, --version     show the version and exit\n\n" MANUAL "Report bugs to: <" STACK_DEMOS_BUG_ADDRESS
+    ">\nstack-demos home page: <" STACK_DEMOS_HOME_PAGE ">\n";
+constexpr const char *Version =
+    "echo (stack-demos) " STACK_DEMOS_VERSION
+    "\nCopyright (C) 2026 The stack-demos authors.\nLicense MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 TEST_P(CommandLineTest, AnswersWithoutADialogue) {
     const Command_Line_Case &Case = GetParam();
@@ -112,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Command_Line_Case{"none", {}, 0, "7 bye\n", ""}, Command_Line_Case{"help", {"--help"}, 0, Help, ""},
         Command_Line_Case{"h", {"-h"}, 0, Help, ""},
-        Command_Line_Case{"version", {"--version"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
-        Command_Line_Case{"V", {"-V"}, 0, "echo " STACK_DEMOS_VERSION "\n", ""},
+        Command_Line_Case{"version", {"--version"}, 0, Version, ""},
+        Command_Line_Case{"V", {"-V"}, 0, Version, ""},
         Command_Line_Case{
             "unknown", {"--frobnicate"}, 2, "", "echo: unknown option '--frobnicate'\nTry 'echo --help'.\n"},
         Command_Line_Case{

@@ -1,0 +1,33 @@
+# Makes the Debian changelog from NEWS.md, so that the news is written once: each
+# "## VERSION (DATE)" heading opens an entry, each "- " item becomes a "  * " line, its
+# continuation lines keep their place, backquotes go; what stands above the first
+# such heading ("Coming") is not released yet and is left out. The newest entry must
+# be the project's version, or the package would tell of a release not the one built.
+function(stack_demos_news_to_changelog news changelog maintainer)
+  file(STRINGS ${news} lines)
+  set(text "")
+  set(date "")
+  set(first "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\((.+)\\)$")
+      if(date)
+        string(APPEND text "\n -- ${maintainer}  ${date}\n\n")
+      endif()
+      if(NOT first)
+        set(first ${CMAKE_MATCH_1})
+      endif()
+      set(date ${CMAKE_MATCH_2})
+      string(APPEND text "stack-demos (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+    elseif(date AND line MATCHES "^- (.*)$")
+      string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    elseif(date AND line MATCHES "^  (.+)$")
+      string(APPEND text "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  if(NOT first STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${news}: the newest entry is '${first}', the project is ${PROJECT_VERSION}")
+  endif()
+  string(APPEND text "\n -- ${maintainer}  ${date}\n")
+  string(REPLACE "`" "" text "${text}")
+  file(WRITE ${changelog} "${text}")
+endfunction()
