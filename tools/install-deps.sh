@@ -4,7 +4,7 @@
 #
 # usage: tools/install-deps.sh [GROUP...]      (default: build test)
 #   build     compile the programs               (cmake, g++)
-#   test      the test suite                     (GoogleTest, python3, valgrind, GNU time, mandoc)
+#   test      the test suite                     (GoogleTest, python3, valgrind, GNU time, mandoc, jq)
 #   package   the Debian package and its check   (dpkg-dev, file, lintian)
 #   lint      tools/lint.sh                      (clang-format, clang-tidy, cppcheck, mandoc)
 #   sanitize  the sanitizer and fuzzing builds   (clang and its runtimes, llvm-cov)
@@ -19,7 +19,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake g++ make"
-  [test]="libgtest-dev libgmock-dev python3 valgrind time mandoc"
+  [test]="libgtest-dev libgmock-dev python3 valgrind time mandoc jq"
   [package]="dpkg-dev file lintian"
   [lint]="clang-format clang-tidy cppcheck mandoc"
   [sanitize]="clang libclang-rt-14-dev llvm"
