@@ -43,8 +43,11 @@ def main(argv):
                     "--errors-for-leak-kinds=all", "--error-exitcode=99", f"--log-file={report.name}"]
     with open(input_path, "rb") as f:
         typed = f.read()
-    with open(expected_path, "rb") as f:
-        expected = f.read()
+    if args.update and not os.path.exists(expected_path):
+        expected = b""  # a new transcript: its expected output is made here
+    else:
+        with open(expected_path, "rb") as f:
+            expected = f.read()
     if args.trace:
         option = "--trace" if args.trace == "text" else "--trace=json"
         run = subprocess.run(wrapper + [program, option], input=typed, stdout=subprocess.PIPE,
