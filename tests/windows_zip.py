@@ -47,6 +47,13 @@ def main(zip_path, wine, source):
                 helped = subprocess.run([wine, exe, "--help"], capture_output=True, timeout=300).stdout
                 if f"See {program}.html".encode() not in helped:
                     failed.append(f"{program}.exe --help does not name {program}.html")
+                # Every line the program writes ends as on Linux, its options and messages too.
+                version = subprocess.run([wine, exe, "--version"], capture_output=True, timeout=300).stdout
+                refused = subprocess.run([wine, exe, "--frobnicate"], capture_output=True, timeout=300).stderr
+                for what, text in (("--help", helped), ("--version", version), ("a refused option", refused)):
+                    if b"\n" not in text or b"\r" in text:
+                        failed.append(f"{program}.exe {what}: lines not ended by a bare line feed: {text[:80]!r}")
+                print(f"{program}.exe from the zip: --help, --version and its messages end lines with a line feed")
     for failure in failed:
         print(f"FAILED: {failure}")
     return 1 if failed else 0
