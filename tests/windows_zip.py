@@ -48,12 +48,17 @@ def main(zip_path, wine, source):
                 if f"See {program}.html".encode() not in helped:
                     failed.append(f"{program}.exe --help does not name {program}.html")
                 # Every line the program writes ends as on Linux, its options and messages too.
+                quiet = dict(os.environ, WINEDEBUG="-all")  # wine's own err: lines stay out of stderr
                 version = subprocess.run([wine, exe, "--version"], capture_output=True, timeout=300).stdout
-                refused = subprocess.run([wine, exe, "--frobnicate"], capture_output=True, timeout=300).stderr
-                for what, text in (("--help", helped), ("--version", version), ("a refused option", refused)):
-                    if b"\n" not in text or b"\r" in text:
-                        failed.append(f"{program}.exe {what}: lines not ended by a bare line feed: {text[:80]!r}")
-                print(f"{program}.exe from the zip: --help, --version and its messages end lines with a line feed")
+                refused = subprocess.run([wine, exe, "--frobnicate"], capture_output=True, timeout=300,
+                                         env=quiet).stderr
+                ends = [what for what, text in (("--help", helped), ("--version", version),
+                                                ("a refused option", refused))
+                        if b"\n" not in text or b"\r" in text]
+                if ends:
+                    failed.append(f"{program}.exe: lines not ended by a bare line feed in {', '.join(ends)}")
+                else:
+                    print(f"{program}.exe from the zip: --help, --version and its messages end lines with a line feed")
     for failure in failed:
         print(f"FAILED: {failure}")
     return 1 if failed else 0
