@@ -30,10 +30,14 @@ for target in skelvar skelvar_trace brannoch brannoch_trace number; do
   work=$(mktemp -d)
   mkdir "$work/found"
   timeout=1
-  [ "$target" != "${target%_trace}" ] && timeout=10
+  memory=1024
+  if [ "$target" != "${target%_trace}" ]; then
+    timeout=10
+    memory=2048  # the trace of one input held whole, megabytes of it (seen: 804 MB peak)
+  fi
   echo "== fuzzing $target (${budget[*]}) from $(ls "$corpus" | wc -l) inputs"
   status=0
-  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=4096 -timeout=$timeout -rss_limit_mb=1024 \
+  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=4096 -timeout=$timeout -rss_limit_mb=$memory \
     -dict=tests/fuzz/${target%_trace}.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$target- \
     "$work/found" "$corpus" >"$work/log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY|Test unit written' "$work/log" || true
