@@ -19,7 +19,9 @@
   const requestEnds = [];  // the index after each request event
   const typed = [];     // the lines given to the program, for a link to this session
   let pendingTrace = "";
-  let queue = [];       // input not yet read
+  let shownText = "";   // dialogue and trace text not yet on the screen: drawn once a frame
+  let shownTrace = "";
+  let queue = new Uint8Array(0);  // input not yet read
   let waiting = null;   // the read that waits, while one does
   let ended = false;
   let cursor = 0;       // the picture shows the state after events[0 .. cursor)
@@ -31,8 +33,18 @@
 
   function showDialogue(bytes) {
     for (const byte of bytes) dialogue.push(byte);
-    $("dialogue").append(document.createTextNode(decoder.decode(bytes, { stream: true })));
-    $("dialogue").scrollTop = $("dialogue").scrollHeight;
+    shownText += decoder.decode(bytes, { stream: true });
+    scheduleDraw();
+  }
+
+  // Text joins the pane's last text node, so a long session is a few nodes, not one a
+  // write; the pane is scrolled once, after all of a frame's text is in.
+  function appendText(pane, text) {
+    if (text === "") return;
+    const last = pane.lastChild;
+    if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
+    else pane.append(document.createTextNode(text));
+    pane.scrollTop = pane.scrollHeight;
   }
 
   function takeTrace(bytes) {
@@ -42,13 +54,17 @@
       const line = pendingTrace.slice(0, end);
       pendingTrace = pendingTrace.slice(end + 1);
       if (!line.startsWith("{")) {  // a line of the text trace, for the pane
-        $("trace").append(document.createTextNode(line + "\n"));
+        shownTrace += line + "\n";
         continue;
       }
       const event = JSON.parse(line);
       traceLines.push(line);
       events.push(event);
-      if (event.event === "request") requestEnds.push(events.length);
+      Picture.apply(latest, event);
+      if (event.event === "request") {
+        requestEnds.push(events.length);
+        checkpoints.push(Picture.copy(latest));
+      }
     }
     if (mode === "instant") cursor = events.length;
     scheduleDraw();
@@ -60,13 +76,24 @@
     drawPending = true;
     requestAnimationFrame(() => {
       drawPending = false;
+      appendText($("dialogue"), shownText);
+      appendText($("trace"), shownTrace);
+      shownText = shownTrace = "";
       draw();
     });
   }
 
+  // The state after every event so far, and a copy after each request: a state is
+  // rebuilt from the last request's end before it, never from the first event.
+  const latest = Picture.fresh(program);
+  const checkpoints = [];  // checkpoints[k]: the state at requestEnds[k]
+
   function stateAt(index) {
-    const state = Picture.fresh(program);
-    for (let i = 0; i < index; ++i) Picture.apply(state, events[i]);
+    if (index === events.length) return latest;
+    let k = requestEnds.length - 1;
+    while (k >= 0 && requestEnds[k] > index) k -= 1;
+    const state = k >= 0 ? Picture.copy(checkpoints[k]) : Picture.fresh(program);
+    for (let i = k >= 0 ? requestEnds[k] : 0; i < index; ++i) Picture.apply(state, events[i]);
     return state;
   }
 
@@ -85,9 +112,18 @@
     const span = document.createElement("span");
     span.className = "typed";
     span.textContent = line;  // the echo a terminal would show; not part of the dialogue
+    appendText($("dialogue"), shownText);  // the echo after what the program wrote before it
+    shownText = "";
     $("dialogue").append(span);
-    queue.push(...encoder.encode(line));
+    enqueue(encoder.encode(line));
     wake();
+  }
+
+  function enqueue(bytes) {
+    const longer = new Uint8Array(queue.length + bytes.length);
+    longer.set(queue);
+    longer.set(bytes, queue.length);
+    queue = longer;
   }
 
   function wake() {
@@ -109,8 +145,8 @@
       read: (address, size) => new Promise((resolve) => {
         const deliver = () => {
           const count = Math.min(size, queue.length);
-          HEAPU8.set(queue.slice(0, count), address);
-          queue = queue.slice(count);
+          HEAPU8.set(queue.subarray(0, count), address);
+          queue = queue.subarray(count);
           resolve(count);
         };
         if (queue.length > 0 || ended) return deliver();
@@ -192,8 +228,8 @@
     cursor: () => cursor,
     give, endInput,
     giveBytes: (bytes) => {  // a line as bytes, for input that is not UTF-8
-      typed.push(String.fromCharCode(...bytes));
-      queue.push(...bytes);
+      typed.push(bytes.map((byte) => String.fromCharCode(byte)).join(""));
+      enqueue(Uint8Array.from(bytes));
       wake();
     },
   };

@@ -15,6 +15,14 @@ const Picture = (() => {
     return state;
   }
 
+  // A state of its own, to be changed without changing the one copied: an event's
+  // entries are never changed, so the stacks' arrays can be shared.
+  function copy(state) {
+    return { stacks: new Map(state.stacks), frames: state.frames.slice(), returned: state.returned.slice(),
+             request: { ...state.request }, total: { ...state.total }, records: new Map(state.records),
+             program: state.program };
+  }
+
   function own(state, name) { return state.program === "skelvar" ? Slots.includes(name) : name === "stack"; }
 
   // Changes state as the event says.
@@ -116,5 +124,5 @@ const Picture = (() => {
     }));
   }
 
-  return { fresh, apply, draw };
+  return { fresh, copy, apply, draw };
 })();

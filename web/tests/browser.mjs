@@ -174,6 +174,58 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.close();
 }
 
+// A line far longer than a function's arguments may be: it must reach the program whole.
+{
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`long line: page error ${error.message}`); });
+  await page.goto(`${base}?program=skelvar`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  try {
+    await page.evaluate(() => window.stackDemosPage.give("b" + " ".repeat(300000) + "0\n"));
+    await waitFor(page, () => window.stackDemosPage.waiting());
+    const text = await page.evaluate(() => window.stackDemosPage.dialogue());
+    if (!text.endsWith("Stack number 0 is empty\n\n\nNext request [1] ==> ")) fail("a line of 300,000 characters did not reach the program whole");
+    else console.log("a line of 300,000 characters: read whole");
+  } catch (error) {
+    fail(`a line of 300,000 characters: ${error.message.split("\n")[0]}`);
+  }
+  await page.close();
+}
+
+// Figures, printed and never judged: a set-up of 100 elements and the complement of two
+// such stacks, from the line given to the next prompt with the picture drawn, median of 5.
+{
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const times = { "s 0 100 1": [], "s 1 100 2": [], "w 0 1 2": [] };
+  let nodes = 0;
+  for (let run = 0; run < 5; ++run) {
+    const page = await browser.newPage();
+    await page.goto(`${base}?program=skelvar`);
+    for (const line of Object.keys(times)) {
+      await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+      times[line].push(await page.evaluate((typed) => new Promise((done) => {
+        const started = performance.now();
+        window.stackDemosPage.give(typed + "\n");
+        const check = () => {
+          if (!window.stackDemosPage.waiting()) return setTimeout(check, 1);
+          requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));
+        };
+        check();
+      }), line));
+    }
+    nodes = await page.evaluate(() => {
+      const walker = document.createTreeWalker(document, NodeFilter.SHOW_ALL);
+      let count = 0;
+      while (walker.nextNode()) count += 1;
+      return count;
+    });
+    await page.close();
+  }
+  for (const [line, values] of Object.entries(times))
+    console.log(`figure: ${line} answered and drawn in ${median(values).toFixed(0)} ms (median of 5: ${values.map((v) => v.toFixed(0)).join(", ")})`);
+  console.log(`figure: ${nodes} DOM nodes in the page after the complement`);
+}
+
 await browser.close();
 server.close();
 console.log(`${transcripts} transcripts byte for byte in the page, ${requestsChecked} requests' stacks drawn as traced`);
