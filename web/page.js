@@ -5,13 +5,51 @@
 "use strict";
 
 (() => {
+  // A link: ?program=NAME, then in the fragment (which no server sees) in=BASE64URL,
+  // the input's bytes exactly, and end=1 for the end of input after them; the older
+  // ?input=TEXT (UTF-8, no end) is still read.
   const params = new URLSearchParams(location.search);
+  const fragment = new URLSearchParams(location.hash.slice(1));
   const program = params.get("program") === "brannoch" ? "brannoch" : "skelvar";
-  const prepared = params.has("input") ? params.get("input").split(/(?<=\n)/) : [];
   const $ = (id) => document.getElementById(id);
-  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns") };
   const encoder = new TextEncoder();
+  const linked = linkedInput();
+  const prepared = linked ? lines(linked) : [];
+  const endsPrepared = fragment.get("end") === "1" || params.get("end") === "1";
+  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns") };
   const decoder = new TextDecoder("utf-8");
+  const traceDecoder = new TextDecoder("utf-8");
+
+  function linkedInput() {
+    if (fragment.has("in")) {
+      try {
+        const binary = atob(fragment.get("in").replace(/-/g, "+").replace(/_/g, "/"));
+        return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+      } catch {
+        $("status").textContent = "The link's input is not base64url: nothing of it was typed.";
+        return null;
+      }
+    }
+    return params.has("input") ? encoder.encode(params.get("input")) : null;
+  }
+
+  // Bytes cut after each line break, the last piece as it ends.
+  function lines(bytes) {
+    const pieces = [];
+    for (let start = 0; start < bytes.length;) {
+      let end = bytes.indexOf(10, start);
+      end = end < 0 ? bytes.length : end + 1;
+      pieces.push(bytes.subarray(start, end));
+      start = end;
+    }
+    return pieces;
+  }
+
+  function base64url(bytes) {
+    let binary = "";
+    for (let i = 0; i < bytes.length; i += 8192) binary += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
 
   const dialogue = [];  // every byte written to standard output, as written
   const events = [];    // the JSON trace, an object an event
@@ -19,8 +57,11 @@
   const requestEnds = [];  // the index after each request event
   const typed = [];     // the lines given to the program, for a link to this session
   let pendingTrace = "";
-  let shownText = "";   // dialogue and trace text not yet on the screen: drawn once a frame
-  let shownTrace = "";
+  let shownText = "";   // dialogue text not yet on the screen: drawn once a frame
+  const Trace_Shown = 2000;  // the trace pane holds the latest lines only, as a terminal would
+  let traceText = [];   // the text trace's latest lines, at most twice Trace_Shown
+  let traceLeftOut = 0;  // how many earlier lines the pane no longer holds
+  let traceChanged = false;
   let queue = new Uint8Array(0);  // input not yet read
   let waiting = null;   // the read that waits, while one does
   let ended = false;
@@ -37,24 +78,61 @@
     scheduleDraw();
   }
 
-  // Text joins the pane's last text node, so a long session is a few nodes, not one a
-  // write; the pane is scrolled once, after all of a frame's text is in.
-  function appendText(pane, text) {
+  // The dialogue is kept in blocks of whole lines, the text of each joined in its last
+  // text node, so a long session is a few nodes, not one a write; a block out of sight
+  // is not laid out again (content-visibility in page.css), so scrolling to the end,
+  // once a frame, costs the last block only.
+  const Block_Size = 16384;
+  let block = null;
+  let blockLength = 0;
+  let blockEndsLine = true;
+
+  // The block the next text goes in: a new one once the last is full and ends a line.
+  function into(text) {
+    if (!block || (blockLength > Block_Size && blockEndsLine)) {
+      block = document.createElement("span");
+      block.className = "block";
+      $("dialogue").append(block);
+      blockLength = 0;
+    }
+    blockLength += text.length;
+    blockEndsLine = text.endsWith("\n");
+    return block;
+  }
+
+  function appendText(text) {
     if (text === "") return;
-    const last = pane.lastChild;
+    const target = into(text);
+    const last = target.lastChild;
     if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
-    else pane.append(document.createTextNode(text));
-    pane.scrollTop = pane.scrollHeight;
+    else target.append(document.createTextNode(text));
+  }
+
+  function scrollDown(pane) { pane.scrollTop = pane.scrollHeight; }
+
+  // A whole session's text trace is megabytes: laid out at every frame it would cost
+  // more than the program. The pane shows its latest lines and says what it left out.
+  function showTrace() {
+    traceChanged = false;
+    const left = traceLeftOut + Math.max(0, traceText.length - Trace_Shown);
+    const lines = traceText.slice(-Trace_Shown);
+    $("trace").textContent = (left > 0 ? `(${left} earlier lines not shown)\n` : "") + lines.join("\n") + "\n";
+    scrollDown($("trace"));
   }
 
   function takeTrace(bytes) {
-    pendingTrace += new TextDecoder("utf-8").decode(bytes);
-    let end;
-    while ((end = pendingTrace.indexOf("\n")) >= 0) {
-      const line = pendingTrace.slice(0, end);
-      pendingTrace = pendingTrace.slice(end + 1);
+    // One decoder for the whole stream: a character may be split between two writes.
+    pendingTrace += traceDecoder.decode(bytes, { stream: true });
+    let start = 0;
+    for (let end; (end = pendingTrace.indexOf("\n", start)) >= 0; start = end + 1) {
+      const line = pendingTrace.slice(start, end);
       if (!line.startsWith("{")) {  // a line of the text trace, for the pane
-        shownTrace += line + "\n";
+        traceText.push(line);
+        if (traceText.length >= 2 * Trace_Shown) {
+          traceLeftOut += traceText.length - Trace_Shown;
+          traceText = traceText.slice(-Trace_Shown);
+        }
+        traceChanged = true;
         continue;
       }
       const event = JSON.parse(line);
@@ -66,6 +144,7 @@
         checkpoints.push(Picture.copy(latest));
       }
     }
+    pendingTrace = pendingTrace.slice(start);
     if (mode === "instant") cursor = events.length;
     scheduleDraw();
   }
@@ -76,9 +155,12 @@
     drawPending = true;
     requestAnimationFrame(() => {
       drawPending = false;
-      appendText($("dialogue"), shownText);
-      appendText($("trace"), shownTrace);
-      shownText = shownTrace = "";
+      if (shownText !== "") {
+        appendText(shownText);
+        shownText = "";
+        scrollDown($("dialogue"));
+      }
+      if (traceChanged && $("trace-pane").open) showTrace();
       draw();
     });
   }
@@ -107,15 +189,18 @@
     return requestEnds.length > 1 ? requestEnds[requestEnds.length - 2] : 0;
   }
 
-  function give(line) {
-    typed.push(line);
+  function give(line) { giveBytes(encoder.encode(line)); }
+
+  function giveBytes(bytes) {
+    typed.push(bytes);
     const span = document.createElement("span");
     span.className = "typed";
-    span.textContent = line;  // the echo a terminal would show; not part of the dialogue
-    appendText($("dialogue"), shownText);  // the echo after what the program wrote before it
+    span.textContent = decoder.decode(bytes);  // the echo a terminal would show; not part of the dialogue
+    appendText(shownText);  // the echo after what the program wrote before it
     shownText = "";
-    $("dialogue").append(span);
-    enqueue(encoder.encode(line));
+    into(span.textContent).append(span);
+    scheduleDraw();
+    enqueue(bytes);
     wake();
   }
 
@@ -151,10 +236,14 @@
         };
         if (queue.length > 0 || ended) return deliver();
         if (prepared.length > 0) {
-          give(prepared.shift());
-          return deliver();
+          giveBytes(prepared.shift());
+          if (prepared.length === 0 && endsPrepared) ended = true;
+          // A long link gives the page a frame now and then, to draw and to take a click.
+          if (performance.now() - lastPause < 50) return deliver();
+          lastPause = performance.now();
+          return setTimeout(deliver, 0);
         }
-        if (!params.has("input") || prepared.length === 0) $("line").focus();
+        $("line").focus();
         waiting = deliver;
       }),
       ready: () => queue.length > 0 || ended,
@@ -168,6 +257,7 @@
       failure: () => "",
     },
   };
+  let lastPause = performance.now();
   let exitStatus = null;
   function finished(status) { exitStatus = status; }
   window.Module = Module;
@@ -191,7 +281,9 @@
   $("end").addEventListener("click", endInput);
   $("restart").addEventListener("click", () => { location.href = `?program=${program}`; });
   $("link").addEventListener("click", () => {
-    const link = `${location.origin}${location.pathname}?program=${program}&input=${encodeURIComponent(typed.join(""))}`;
+    const all = new Uint8Array(typed.reduce((sum, bytes) => sum + bytes.length, 0));
+    typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
+    const link = `${location.origin}${location.pathname}?program=${program}#in=${base64url(all)}&end=1`;
     $("status").textContent = link;
     if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
   });
@@ -210,6 +302,7 @@
     if (mode === "play" && cursor === events.length) clearInterval(timer);
     scheduleDraw();
   }
+  $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) showTrace(); });
   $("back").addEventListener("click", () => step(-1));
   $("forward").addEventListener("click", () => step(1));
 
@@ -227,11 +320,8 @@
     exitStatus: () => exitStatus,
     cursor: () => cursor,
     give, endInput,
-    giveBytes: (bytes) => {  // a line as bytes, for input that is not UTF-8
-      typed.push(bytes.map((byte) => String.fromCharCode(byte)).join(""));
-      enqueue(Uint8Array.from(bytes));
-      wake();
-    },
+    giveBytes: (bytes) => giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8
+    link: () => { $("link").click(); return $("status").textContent; },
   };
 
   const script = document.createElement("script");

@@ -60,7 +60,7 @@ function lines(bytes) {
   return pieces;
 }
 
-const waitFor = (page, test) => page.waitForFunction(test, null, { timeout: 30000, polling: 5 });
+const waitFor = (page, test, timeout = 30000) => page.waitForFunction(test, null, { timeout, polling: 5 });
 const ended = (page) => page.evaluate(() => window.stackDemosPage.exitStatus() !== null);
 
 // The stacks the page draws, each as the texts of its boxes.
@@ -171,6 +171,60 @@ for (const program of ["skelvar", "brannoch"]) {
   if (!text.includes("\nPushes ==> ")) fail("the typed session shows no statistics");
   await page.screenshot({ path: screenshot, fullPage: true });
   console.log(`typed session: screenshot in ${screenshot}`);
+  await page.close();
+}
+
+// Links: the input's bytes exactly, in the fragment, with the end of input after them.
+// What the page shows must be what the same program gives under node for those bytes.
+const underNode = (program, bytes) => execFileSync("node", [path.join(site, `${program}.js`)], { input: bytes });
+const b64url = (bytes) => Buffer.from(bytes).toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+async function openLink(link) {
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`link: page error ${error.message}`); });
+  const started = Date.now();
+  await page.goto(link);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, 300000);
+  return { page, ms: Date.now() - started };
+}
+{
+  // Not UTF-8, and no line break after the last request: both must reach the program.
+  const bytes = Buffer.from("a 7 \xe9t\xe9 2\np", "latin1");
+  const { page } = await openLink(`${base}?program=brannoch#in=${b64url(bytes)}&end=1`);
+  const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
+  if (!got.equals(underNode("brannoch", bytes))) fail("a link of bytes that are not UTF-8, ended, is not the program's dialogue for them");
+  else console.log("link: bytes that are not UTF-8 and a last line without a line break, read exactly, input ended");
+  await page.close();
+}
+{
+  // The page's own link, made after a session typed, gives the same session again.
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar`);
+  for (const line of ["s 0 5 1", "t 93 0", "a"]) {
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+    await page.evaluate((typed) => window.stackDemosPage.give(typed + "\n"), line);
+  }
+  await waitFor(page, () => window.stackDemosPage.waiting());
+  const link = await page.evaluate(() => window.stackDemosPage.link());
+  const first = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
+  await page.close();
+  const again = await openLink(link);
+  const second = Buffer.from(await again.page.evaluate(() => window.stackDemosPage.dialogueBytes()));
+  const farewell = Buffer.from("\nThat is it !\n");  // the end of input ends it as x does, after a line break
+  if (!second.equals(Buffer.concat([first, farewell]))) fail(`the page's own link does not give its session again: ${link}`);
+  else console.log("link: the page's own link gives the session again and ends it");
+  await again.page.close();
+}
+{
+  // Figure: a link of 2,000 requests, from the page asked for to the program's end.
+  const requests = [];
+  for (let i = 0; i < 2000; ++i) requests.push(["s 0 5 " + i, "p 0", "b 0", "c 0 1", "t 50 1", "d 50 1", "w 0 1 2", "a"][i % 8]);
+  const bytes = Buffer.from(requests.join("\n") + "\n");
+  const { page, ms } = await openLink(`${base}?program=skelvar#in=${b64url(bytes)}&end=1`);
+  const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
+  if (!got.equals(underNode("skelvar", bytes))) fail("the 2,000-request link is not the program's dialogue");
+  const nodes = await page.evaluate(() => document.getElementsByTagName("*").length);
+  const heap = await page.evaluate(() => performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1e6) : -1);
+  console.log(`figure: a link of 2,000 requests (${bytes.length} bytes) ran in ${ms} ms; ${nodes} elements, ${heap} MB of JS heap at its end`);
   await page.close();
 }
 
