@@ -74,8 +74,62 @@
 
   function showDialogue(bytes) {
     for (const byte of bytes) dialogue.push(byte);
-    shownText += decoder.decode(bytes, { stream: true });
+    shownText += shown(bytes);
     scheduleDraw();
+  }
+
+  // The dialogue's bytes as text: UTF-8 where they are UTF-8, and a byte that is not
+  // shown as \xNN, so that the screen tells what was written. A character cut between
+  // two writes waits for its end.
+  let unfinished = new Uint8Array(0);
+  function shown(bytes, last = false) {
+    const all = new Uint8Array(unfinished.length + bytes.length);
+    all.set(unfinished);
+    all.set(bytes, unfinished.length);
+    const [text, rest] = visible(all, last);
+    unfinished = rest;
+    return text;
+  }
+
+  // The text of all, and the bytes at its end that may begin a character still to come.
+  function visible(all, last) {
+    let text = "";
+    let run = 0;  // where the well-formed bytes not yet decoded begin
+    let i = 0;
+    while (i < all.length) {
+      const length = sequenceLength(all, i);
+      if (length > 0) {
+        i += length;
+        continue;
+      }
+      if (!last && couldStart(all, i)) break;  // wait for the rest
+      text += decoder.decode(all.subarray(run, i)) + `\\x${all[i].toString(16).toUpperCase().padStart(2, "0")}`;
+      i += 1;
+      run = i;
+    }
+    text += decoder.decode(all.subarray(run, i));
+    return [text, all.slice(i)];
+  }
+
+  // How long the well-formed UTF-8 sequence at all[i] is, or 0 where there is none.
+  function sequenceLength(all, i) {
+    const lead = all[i];
+    if (lead < 0x80) return 1;
+    const length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length === 0 || i + length > all.length) return 0;
+    const low = lead === 0xe0 ? 0xa0 : lead === 0xf0 ? 0x90 : 0x80;
+    const high = lead === 0xed ? 0x9f : lead === 0xf4 ? 0x8f : 0xbf;
+    if (all[i + 1] < low || all[i + 1] > high) return 0;
+    for (let k = 2; k < length; ++k) if ((all[i + k] & 0xc0) !== 0x80) return 0;
+    return length;
+  }
+
+  // Whether the bytes from all[i] to the end are the start of a sequence still to come.
+  function couldStart(all, i) {
+    const lead = all[i];
+    if (!(lead >= 0xc2 && lead <= 0xf4)) return false;
+    for (let k = i + 1; k < all.length; ++k) if ((all[k] & 0xc0) !== 0x80) return false;
+    return true;
   }
 
   // The dialogue is kept in blocks of whole lines, the text of each joined in its last
@@ -195,7 +249,7 @@
     typed.push(bytes);
     const span = document.createElement("span");
     span.className = "typed";
-    span.textContent = decoder.decode(bytes);  // the echo a terminal would show; not part of the dialogue
+    span.textContent = visible(bytes, true)[0];  // the echo a terminal would show; not part of the dialogue
     appendText(shownText);  // the echo after what the program wrote before it
     shownText = "";
     into(span.textContent).append(span);
@@ -225,7 +279,12 @@
 
   const Module = {
     arguments: ["--trace=both"],
-    onExit: (status) => { $("status").textContent = `${program} has ended (exit status ${status}).`; finished(status); },
+    onExit: (status) => {
+      shownText += shown(new Uint8Array(0), true);  // a character the output left unfinished
+      scheduleDraw();
+      $("status").textContent = `${program} has ended (exit status ${status}).`;
+      finished(status);
+    },
     stackDemos: {
       read: (address, size) => new Promise((resolve) => {
         const deliver = () => {
@@ -280,6 +339,14 @@
   });
   $("end").addEventListener("click", endInput);
   $("restart").addEventListener("click", () => { location.href = `?program=${program}`; });
+  $("save").addEventListener("click", () => {  // the dialogue's bytes exactly, as written
+    const file = URL.createObjectURL(new Blob([Uint8Array.from(dialogue)], { type: "application/octet-stream" }));
+    const anchor = document.createElement("a");
+    anchor.href = file;
+    anchor.download = `${program}-dialogue.txt`;
+    anchor.click();
+    setTimeout(() => URL.revokeObjectURL(file), 1000);
+  });
   $("link").addEventListener("click", () => {
     const all = new Uint8Array(typed.reduce((sum, bytes) => sum + bytes.length, 0));
     typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
@@ -308,6 +375,7 @@
 
   // For the browser tests: what the page holds, read without the screen.
   window.stackDemosPage = {
+    shownDialogue: () => [...$("dialogue").querySelectorAll(".block")].map((b) => b.textContent).join(""),
     dialogue: () => {
       let text = "";
       for (let i = 0; i < dialogue.length; i += 8192) text += String.fromCharCode(...dialogue.slice(i, i + 8192));

@@ -193,6 +193,10 @@ async function openLink(link) {
   const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
   if (!got.equals(underNode("brannoch", bytes))) fail("a link of bytes that are not UTF-8, ended, is not the program's dialogue for them");
   else console.log("link: bytes that are not UTF-8 and a last line without a line break, read exactly, input ended");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const screen = await page.evaluate(() => window.stackDemosPage.shownDialogue());
+  if (!screen.includes("Name is  \\xE9t\\xE9\n")) fail("a name that is not UTF-8 is not shown as its bytes");
+  else console.log("link: a name that is not UTF-8 shown as its bytes (\\xE9t\\xE9)");
   await page.close();
 }
 {
