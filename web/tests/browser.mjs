@@ -256,6 +256,7 @@ async function openLink(link) {
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   const times = { "s 0 100 1": [], "s 1 100 2": [], "w 0 1 2": [] };
   let nodes = 0;
+  let steps = [];
   for (let run = 0; run < 5; ++run) {
     const page = await browser.newPage();
     await page.goto(`${base}?program=skelvar`);
@@ -271,6 +272,19 @@ async function openLink(link) {
         check();
       }), line));
     }
+    if (run === 0) {  // a step back through the complement's events, each until drawn
+      await page.check("input[value=step]");
+      steps = await page.evaluate(async () => {
+        const times = [];
+        for (let i = 0; i < 20; ++i) {
+          const started = performance.now();
+          document.getElementById("back").click();
+          await new Promise((done) => requestAnimationFrame(() => done()));
+          times.push(performance.now() - started);
+        }
+        return times;
+      });
+    }
     nodes = await page.evaluate(() => {
       const walker = document.createTreeWalker(document, NodeFilter.SHOW_ALL);
       let count = 0;
@@ -282,6 +296,8 @@ async function openLink(link) {
   for (const [line, values] of Object.entries(times))
     console.log(`figure: ${line} answered and drawn in ${median(values).toFixed(0)} ms (median of 5: ${values.map((v) => v.toFixed(0)).join(", ")})`);
   console.log(`figure: ${nodes} DOM nodes in the page after the complement`);
+  console.log(`figure: a step back in the complement drawn in at most ${Math.max(...steps).toFixed(0)} ms ` +
+              `(20 steps from its end; a frame is 16.7 ms)`);
 }
 
 await browser.close();
