@@ -71,6 +71,8 @@
   let drawPending = false;
 
   document.querySelector(`#choose-${program}`).setAttribute("aria-current", "page");
+  if (params.has("program") && params.get("program") !== program)
+    $("status").textContent = `There is no program "${params.get("program")}" here: this is skelvar.`;
 
   function showDialogue(bytes) {
     for (const byte of bytes) dialogue.push(byte);
@@ -274,7 +276,15 @@
 
   function endInput() {
     ended = true;
+    closeInput();
     wake();
+  }
+
+  // Once the input is over nothing more can be typed: the field says so.
+  function closeInput() {
+    $("line").disabled = true;
+    $("end").disabled = true;
+    $("line").placeholder = "the input has ended";
   }
 
   const Module = {
@@ -283,6 +293,7 @@
       shownText += shown(new Uint8Array(0), true);  // a character the output left unfinished
       scheduleDraw();
       $("status").textContent = `${program} has ended (exit status ${status}).`;
+      closeInput();
       finished(status);
     },
     stackDemos: {

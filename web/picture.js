@@ -27,8 +27,11 @@ const Picture = (() => {
 
   // Changes state as the event says.
   function apply(state, event) {
+    // After a request the counts are its own, until the next request's first event.
+    if (state.request.finished && event.event !== "request") state.request = { pushes: 0, pops: 0 };
     switch (event.event) {
       case "call":
+        if (state.frames.length === 0) state.returned = [];  // a new utility: the old returns are done with
         state.frames.push(event);
         for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
         break;
@@ -52,7 +55,7 @@ const Picture = (() => {
       case "request":
         state.total.pushes += event.pushes;
         state.total.pops += event.pops;
-        state.request = { pushes: 0, pops: 0 };
+        state.request = { pushes: event.pushes, pops: event.pops, finished: true };
         for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
         for (const name of [...state.stacks.keys()]) if (!own(state, name)) state.stacks.delete(name);
         state.frames = [];
@@ -81,10 +84,12 @@ const Picture = (() => {
 
   // Draws state into the page's elements.
   function draw(state, elements) {
-    const pushes = state.total.pushes + state.request.pushes;
-    const pops = state.total.pops + state.request.pops;
+    const under_way = state.request.finished ? { pushes: 0, pops: 0 } : state.request;
+    const pushes = state.total.pushes + under_way.pushes;
+    const pops = state.total.pops + under_way.pops;
     elements.counts.textContent =
-      `This request: ${state.request.pushes} pushes, ${state.request.pops} pops. ` +
+      `${state.request.finished ? "The last request" : "This request"}: ${state.request.pushes} pushes, ` +
+      `${state.request.pops} pops. ` +
       `Since the start: ${wrap16(pushes)} pushes, ${wrap16(pops)} pops, ${wrap16(pushes - pops)} more pushes than pops.`;
     elements.stacks.replaceChildren(...[...state.stacks].map(([name, entries]) => {
       const column = document.createElement("div");
@@ -111,11 +116,20 @@ const Picture = (() => {
       const sought = frame.element !== undefined ? `${frame.element}, ` : "";
       return `${frame.function}(${sought}${frame.stacks.map(stack_text).join(", ")})`;
     };
-    elements.frames.replaceChildren(...state.frames.slice().reverse().slice(0, 40).map((frame) => {
+    const Shown_Calls = 40;  // the innermost ones, numbered by their depth
+    const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame) => {
       const item = document.createElement("li");
       item.textContent = call_text(frame);
       return item;
-    }));
+    });
+    if (state.frames.length > Shown_Calls) {
+      const more = document.createElement("li");
+      more.className = "more";
+      more.textContent = `and ${state.frames.length - Shown_Calls} more calls under these`;
+      calls.push(more);
+    }
+    elements.frames.start = state.frames.length;  // each call numbered by its depth, innermost first
+    elements.frames.replaceChildren(...calls);
     elements.returns.replaceChildren(...state.returned.map(({ frame, result, stack }) => {
       const item = document.createElement("li");
       const given = Array.isArray(result) ? `${stack} [${result.join(" ")}]` : result === null ? "nothing" : result;

@@ -96,6 +96,10 @@ async function runTranscript(program, input, expected, traced) {
         for (const [name, boxes] of Object.entries(want))
           if (JSON.stringify(got[name]) !== JSON.stringify(boxes))
             fail(`${program}: after request ${requests.length}, stack ${name} drawn ${JSON.stringify(got[name])}, trace says ${JSON.stringify(boxes)}`);
+        const last = requests[requests.length - 1];
+        const counts = await page.evaluate(() => document.getElementById("counts").textContent);
+        if (!counts.startsWith(`The last request: ${last.pushes} pushes, ${last.pops} pops.`))
+          fail(`${program}: after request ${requests.length} the counts say "${counts}", its event ${last.pushes} pushes, ${last.pops} pops`);
       }
     }
   }
@@ -192,6 +196,7 @@ async function openLink(link) {
   const { page } = await openLink(`${base}?program=brannoch#in=${b64url(bytes)}&end=1`);
   const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
   if (!got.equals(underNode("brannoch", bytes))) fail("a link of bytes that are not UTF-8, ended, is not the program's dialogue for them");
+  if (!(await page.evaluate(() => document.getElementById("line").disabled))) fail("the input field stays open after the input has ended");
   else console.log("link: bytes that are not UTF-8 and a last line without a line break, read exactly, input ended");
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const screen = await page.evaluate(() => window.stackDemosPage.shownDialogue());
@@ -229,6 +234,17 @@ async function openLink(link) {
   const nodes = await page.evaluate(() => document.getElementsByTagName("*").length);
   const heap = await page.evaluate(() => performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1e6) : -1);
   console.log(`figure: a link of 2,000 requests (${bytes.length} bytes) ran in ${ms} ms; ${nodes} elements, ${heap} MB of JS heap at its end`);
+  await page.close();
+}
+
+// A program the page does not have is named, not silently replaced.
+{
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=unknown`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  const status = await page.evaluate(() => document.getElementById("status").textContent);
+  if (!status.includes('no program "unknown"')) fail(`?program=unknown says "${status}"`);
+  else console.log("?program=unknown: said so, skelvar shown");
   await page.close();
 }
 
