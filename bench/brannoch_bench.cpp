@@ -1,5 +1,6 @@
 // The record stack of brannoch against the floor of one new or delete per push or pop.
 #include "brannoch.h"
+#include "trace.h"
 #include "floor.h"
 #include "stack.h"
 #include "trace_event.h"
@@ -45,6 +46,6 @@ BENCHMARK(Fill_And_Drain)->Name("100 Push, 100 Top+Pop");
 int main(int argc, char **argv) {
     // The program can turn its trace on, so the hooks' tests stay in the code measured here.
     bench::Keep(&common::Start_Trace);
-    bench::Keep(&brannoch::Trace_Brannoch);
+    bench::Keep(&brannoch::Trace_Names);
     return bench::Run_All(argc, argv, "Floor: new+delete of a 24-byte node");
 }

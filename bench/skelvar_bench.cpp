@@ -9,6 +9,7 @@
 #include "floor.h"
 #include "rec_util.h"
 #include "skelvar.h"
+#include "trace.h"
 #include "stack.h"
 #include "statistics.h"
 #include "trace_event.h"
@@ -59,7 +60,9 @@ void Push_Pop(benchmark::State &State) {
     });
 }
 
-void Print(benchmark::State &State) { On_Stack(State, Print_Stack_R); }
+void Print(benchmark::State &State) {
+    On_Stack(State, [](Stack_T S) { Print_Stack_R(S); });
+}
 void Size_Of(benchmark::State &State) {
     On_Stack(State, [](Stack_T S) { benchmark::DoNotOptimize(Get_Size_R(S)); });
 }
@@ -110,7 +113,7 @@ BENCHMARK(Complement)->Name("Complement_R (100 wrt 100)");
 int main(int argc, char **argv) {
     // The program can turn its trace on, so the hooks' tests stay in the code measured here.
     bench::Keep(&common::Start_Trace);
-    bench::Keep(&skelvar::Trace_Skelvar);
+    bench::Keep(&skelvar::Trace_Names);
     common::Attach_Console(No_Input.rdbuf(), &Nowhere);  // the listings go nowhere
     return bench::Run_All(argc, argv, "Floor: new+delete of a 16-byte node");
 }

@@ -6,7 +6,7 @@
 #include "rd_str.h"
 #include "stack.h"
 #include "store.h"
-#include "trace.h"
+#include "watch.h"
 
 namespace brannoch {
 
@@ -18,6 +18,7 @@ namespace {
 
 void Initialise(Stack_T *Stack_Ptr) {
     *Stack_Ptr = Create_Stack();
+    common::Tell(&common::Watcher_T::Slot, 0, *Stack_Ptr);  // the program's stack, for whoever watches
     Write_Text("Here we go !\n");
 }
 
@@ -105,19 +106,13 @@ const Request_T<Stack_T> Requests[] = {
     {'e', Test_Empty}, {'a', Add_To_Stack}, {'r', Remove_Top}, {'p', Print_Top}, {'s', Show_All}, {'m', Menu},
 };
 
-// The trace's account of a request, when the trace is on.
-void After_Request(char Letter, Stack_T /*Stack*/) { Trace_Request(Letter); }
-
 }  // namespace
 
 void Run_Brannoch() {
     Stack_T Stack = nullptr;
     Initialise(&Stack);
-    Trace_Stack(Stack);
-    Loop(Stack, Requests, After_Request);
+    Loop(Stack, Requests);
     Finalise(Stack);
 }
-
-void Trace_Brannoch() { Start_Brannoch_Trace(); }
 
 }  // namespace brannoch

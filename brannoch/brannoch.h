@@ -8,8 +8,4 @@ namespace brannoch {
 // it returns.
 void Run_Brannoch();
 
-// Turns on the trace of the stack and store for the runs that follow
-// (common::Start_Trace first).
-void Trace_Brannoch();
-
 }  // namespace brannoch

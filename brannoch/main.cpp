@@ -1,5 +1,6 @@
 #include "brannoch.h"
 #include "program.h"
+#include "trace.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const common::Program_T Brannoch{
     "  s                   show all records, top first\n"
     "  m                   the menu\n"
     "  x                   exit\n",
-    brannoch::Run_Brannoch, brannoch::Trace_Brannoch};
+    brannoch::Run_Brannoch, &brannoch::Trace_Names};
 
 }  // namespace
 

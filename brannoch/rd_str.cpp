@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console.h"
-#include "hook.h"
+#include "watch.h"
 
 namespace brannoch {
 
@@ -35,7 +35,7 @@ char *Read_String() {
 // The array is released, not written: clang-tidy would have it const.
 void Free_String(char *Name) {  // NOLINT(readability-non-const-parameter)
     if (Name == nullptr) return;
-    hook::Report_Name_Freeing(Name);
+    common::Tell(&common::Watcher_T::Name_Released, Name);
     delete[] Name;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "hook.h"
+#include "watch.h"
 
 namespace brannoch {
 
@@ -33,14 +33,14 @@ StackRec_Ptr_T Record_Of(Stack_T Stack) {
 
 Stack_T Create_Stack() {
     const Stack_T Stack = new StackRec_T{nullptr, nullptr, nullptr};
-    hook::Report_Created(Stack);
+    common::Tell(&common::Watcher_T::Made, Stack);
     return Stack;
 }
 
-void Push(Element_T NewElement, Stack_T Stack) {
+void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     Rec->Head = new Node_Tag{Rec->Head, NewElement};
-    hook::Report_Push(Stack);
+    common::Tell(&common::Watcher_T::Pushed, Stack, NewElement.Key, NewElement.Address, Where);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) {
@@ -50,14 +50,13 @@ std::int16_t Q_EmptyStack(Stack_T Stack) {
 
 std::int16_t Q_FullStack(Stack_T /*Stack*/) { return 0; }
 
-void Pop(Stack_T Stack) {
+void Pop(Stack_T Stack, common::Where_T Where) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     const Node_Ptr_T Old = Rec->Head;
     assert(Old != nullptr && "Pop on an empty stack");
     Rec->Head = Old->Next_Ptr;
-    const Element_T Removed = Old->Element;
     delete Old;
-    hook::Report_Pop(Removed, Stack);
+    common::Tell(&common::Watcher_T::Popped, Stack, Where);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -69,15 +68,8 @@ Element_T Top(Stack_T Stack) {
 void Free_Stack(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     assert(Rec->Head == nullptr && "Free_Stack of a stack that is not empty");
-    hook::Report_Freeing(Stack);
+    common::Tell(&common::Watcher_T::Released, Stack);
     delete Rec;
-}
-
-std::vector<Element_T> hook::Entries(Stack_T Stack) {
-    std::vector<Element_T> Found;
-    for (Node_Ptr_T Node = Record_Of(Stack)->Head; Node != nullptr; Node = Node->Next_Ptr)
-        Found.push_back(Node->Element);
-    return Found;
 }
 
 }  // namespace brannoch

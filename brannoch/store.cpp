@@ -2,13 +2,13 @@
 
 #include <cassert>
 
-#include "hook.h"
+#include "watch.h"
 
 namespace brannoch {
 
 KAPRec_T Make_KAPRec(StudentRec_T Rec) {
     const KAPRec_T KAPRec{Get_Key(Rec), new StudentRec_T{Rec}};
-    hook::Report_Stored(KAPRec);
+    common::Tell(&common::Watcher_T::Stored, KAPRec.Address);
     return KAPRec;
 }
 
@@ -20,7 +20,7 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
 }
 
 void Free_RecMemory(KAPRec_T KAPRec) {
-    hook::Report_Releasing(KAPRec);
+    common::Tell(&common::Watcher_T::Unstored, KAPRec.Address);
     delete KAPRec.Address;
 }
 

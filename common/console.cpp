@@ -18,6 +18,7 @@ protected:
         const std::ptrdiff_t Count = Read_Input(Block, sizeof Block);
         if (Count < 0) Note_Input_Failure(Read_Failure());
         if (Count <= 0) return End;
+        Note_Block_Read(Block[Count - 1] == '\n');
         setg(Block, Block, Block + Count);
         return traits_type::to_int_type(Block[0]);
     }

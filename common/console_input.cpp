@@ -6,6 +6,7 @@
 #include "console.h"
 #include "console_parts.h"
 #include "number.h"
+#include "watch.h"
 
 namespace common {
 
@@ -66,6 +67,7 @@ int Skip_White_Space() {
 }
 
 bool Not_A_Number_Read() {
+    Tell(&Watcher_T::Refused, "not a number");
     Write_Text("\nNot a number: request abandoned");
     Discard_Line();
     return false;
@@ -94,7 +96,10 @@ bool Read_Number(std::int16_t &Number) {
         switch (Take(Syntax, Peek())) {
             case Number_Goes_On: Advance(); break;
             case Number_Ends_Before_X: Give_Back(Syntax.X); [[fallthrough]];
-            case Number_Ends: Number = Value(Syntax); return true;
+            case Number_Ends:
+                Number = Value(Syntax);
+                Tell(&Watcher_T::Read_Number, Number);
+                return true;
             case Not_A_Number: return Not_A_Number_Read();
         }
     }
@@ -108,12 +113,14 @@ Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
     for (; C != End && !Is_White_Space(C); C = Peek()) {
         if (Length == Size - 1) {
             Buffer[Length] = '\0';
+            Tell(&Watcher_T::Refused, "too long");
             return Word_Too_Long;
         }
         Buffer[Length++] = static_cast<char>(C);
         Advance();
     }
     Buffer[Length] = '\0';
+    Tell(&Watcher_T::Read_Word, static_cast<const char *>(Buffer));
     return Word_Read;
 }
 

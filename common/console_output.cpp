@@ -18,7 +18,8 @@ struct Output_T {
     std::size_t Gathered_Length = 0;
     std::uint64_t Handed_Over = 0;  // bytes handed to To since it was attached
     bool Last_Line_Open = false;    // the last byte handed over was not a line break
-    bool Waited = false;            // a read has waited for input since the last text
+    bool Waited = false;            // a read has waited for input since the last text, and the
+                                    // input it got ended with a line break
 };
 
 Output_T Output;
@@ -60,6 +61,8 @@ void Before_Wait() {
     Flush_Console();
     Output.Waited = true;
 }
+
+void Note_Block_Read(bool Ends_Line) { Output.Waited = Output.Waited && Ends_Line; }
 
 void Flush_Console() {
     Check_Attached();

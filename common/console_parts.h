@@ -17,6 +17,10 @@ void Attach_Input(std::streambuf *In);
 // echo of what is typed will end the line.
 void Before_Wait();
 
+// A read that waited got a block of input, ending with a line break or not: on a
+// terminal the echo of a line handed over with Ctrl-D leaves the line open.
+void Note_Block_Read(bool Ends_Line);
+
 // The standard input failed, for Reason.
 void Note_Input_Failure(const char *Reason);
 

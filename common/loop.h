@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "console.h"
+#include "watch.h"
 
 namespace common {
 
@@ -48,11 +49,11 @@ void Write_Request_Prompt(std::int16_t RequestCount);
 // writes "\n" before it returns, so that the farewell starts a line of its own.
 // State_T is learnt from the table alone: type_identity_t keeps the state argument
 // out of the deduction, so that skelvar's table of StackArray_T & takes its array.
-// After, when given, is called after each request read from the input, bound or not
-// (not after the first m, which nobody typed).
+// Whoever watches is told when each request read from the input starts, with the
+// number of its prompt, and when it ends, bound or not (not the first m, which nobody
+// typed).
 template <typename State_T, std::size_t Size>
-void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size],
-          std::type_identity_t<void (*)(char Letter, State_T State)> After = nullptr) {
+void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size]) {
     char Request = 'm';
     std::int16_t RequestCount = 0;
     bool Typed = false;  // the request was read, not the first m
@@ -64,13 +65,14 @@ void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)
             Write_Menu_Hint();
         else
             Binding->Call(State);
-        if (After != nullptr && Typed) After(Request, State);
+        if (Typed) Tell(&Watcher_T::Request_Ends);
         // A command that met the end of input has returned at once; the console
         // remembers the end, so the loop asks it rather than each command.
         if (Q_Input_Ended()) break;
         Write_Request_Prompt(RequestCount);
         if (!Read_Char(Request)) break;
         Typed = true;
+        if (Request != Exit_Letter) Tell(&Watcher_T::Request_Starts, RequestCount, Request);
         RequestCount = static_cast<std::int16_t>(RequestCount + 1);  // wraps after 32767
     }
     if (Q_Input_Ended()) Write_Text("\n");

@@ -8,7 +8,8 @@
 #include "console.h"
 #include "platform.h"
 #include "stop.h"
-#include "trace_event.h"
+#include "tracer.h"
+#include "watch.h"
 
 namespace common {
 
@@ -26,9 +27,10 @@ bool Is(const char *Argument, const char *Short, const char *Long) {
     Stop("out of memory: stopping");
 }
 
-// The dialogue itself.
-int Run_Dialogue(const Program_T &Program) {
+// The dialogue itself, traced when Trace_Asked says how.
+int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_Asked) {
     Attach_Standard_Console();
+    if (Trace_Asked) Start_Trace(*Trace_Asked, *Program.Trace);
     std::set_new_handler(Stop_Out_Of_Memory);
     try {
         Program.Run();
@@ -123,17 +125,15 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
     if (Help) return Show_Help(Program, Traceable);
     if (Version)
         return Show(std::string(Program.Name) + " (stack-demos) " STACK_DEMOS_VERSION "\n" + Licence);
-    if (Trace_Asked) {
-        Start_Trace(*Trace_Asked);
-        Program.Trace();
-    }
-    return Run_Dialogue(Program);
+    return Run_Dialogue(Program, Trace_Asked);
 }
 
 }  // namespace
 
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
-    return Exit_Status(Run(Program, Argc, Argv));
+    const int Status = Run(Program, Argc, Argv);
+    Stop_Watching(Status);
+    return Exit_Status(Status);
 }
 
 }  // namespace common

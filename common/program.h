@@ -7,6 +7,8 @@
 // --trace=json as JSON Lines.
 #pragma once
 
+#include "tracer.h"
+
 namespace common {
 
 // What a program gives the frame.
@@ -14,7 +16,7 @@ struct Program_T {
     const char *Name;   // as the user types it
     const char *Usage;  // what --help says of the program and its requests (the options follow)
     void (*Run)();      // one whole dialogue on the attached console
-    void (*Trace)();    // turns on the program's own trace, after the console's; null: no --trace
+    const Trace_Names_T *Trace;  // how its trace names its stacks; null: no --trace
 };
 
 // Runs Program as its command line Argv (of Argc words) asks; answers the exit status.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "watch.h"
 
 namespace common {
 
@@ -45,6 +46,7 @@ void Say(const char *Message, const char *Detail) {
 // The frames still open are not unwound: their memory goes with the process.
 void Stop(const char *Message) {
     Say(Message);
+    Stop_Watching(1);
     std::_Exit(1);
 }
 

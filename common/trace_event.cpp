@@ -1,6 +1,8 @@
+// Trace lines onto standard error, in step with the dialogue.
 #include "trace_event.h"
 
-#include <cassert>
+#include <algorithm>
+#include <string>
 
 #include "console.h"
 #include "platform.h"
@@ -8,51 +10,51 @@
 
 namespace common {
 
-bool trace_detail::On = false;
-
 namespace {
 
-void (*Writer)(const Trace_Event_T &) = nullptr;
-Trace_Sink_T Sink = Write_Error;
-bool Joined = false;              // standard error shows among standard output
-bool Echoes = false;              // standard input is a terminal, whose echo ends each typed line
-std::uint64_t WrittenBefore = 0;  // the dialogue's length at the last trace line
+struct Trace_Lines_T {
+    Trace_Sink_T Sink = Write_Error;
+    bool Joined = false;              // standard error shows among standard output
+    bool Echoes = false;              // standard input is a terminal, whose echo may end a typed line
+    std::uint64_t Written_Before = 0;  // the dialogue's length at the last trace line
+};
 
-// A trace that cannot be written would leave a tool reading half a story: stop at once.
+Trace_Lines_T Lines;
+
+// A trace that cannot be written would leave a tool reading half a story: stop at
+// once, and tell no end, which could not be written either.
 [[noreturn]] void Error_Failed() {
+    Watch(nullptr);
     Stop("cannot write to standard error: stopping");
-}  // the line may be lost too
-
-void Write_Both(const Trace_Event_T &Event) {
-    Write_Json_Event(Event);
-    Write_Text_Event(Event);
 }
 
 }  // namespace
 
-void Start_Trace(Trace_Format_T Format, Trace_Sink_T Given) {
-    Writer = Format == Trace_Json ? Write_Json_Event : Format == Trace_Both ? Write_Both : Write_Text_Event;
-    Sink = Given != nullptr ? Given : Write_Error;
-    Joined = Given == nullptr && Q_Error_Joins_Output();
-    Echoes = Q_Input_Is_Terminal();
-    WrittenBefore = 0;
-    trace_detail::On = true;
+void Start_Trace_Lines(Trace_Sink_T Given) {
+    Lines = Trace_Lines_T{Given != nullptr ? Given : Write_Error, Given == nullptr && Q_Error_Joins_Output(),
+                          Q_Input_Is_Terminal(), 0};
 }
 
-void Trace(const Trace_Event_T &Event) {
-    assert(Q_Trace_On() && "a trace event while the trace is off");
-    Writer(Event);
-}
-
-void Write_Trace_Line(const std::string &Text) {
+// A short line is made on the stack, so that the last event can be told when the free
+// store is exhausted; each line goes in one write.
+void Write_Trace_Line(std::string_view Text) {
     Flush_Console();
     const Output_Mark_T Mark = Output_Mark();
-    const bool Open = Mark.Line_Open && Mark.Written != WrittenBefore && !(Echoes && Mark.Waited);
-    std::string Line = Joined && Open ? "\n" : "";
-    Line += Text;
-    Line += '\n';
-    if (!Sink(Line.data(), Line.size())) Error_Failed();
-    WrittenBefore = Mark.Written;
+    const bool Open = Mark.Line_Open && Mark.Written != Lines.Written_Before && !(Lines.Echoes && Mark.Waited);
+    const bool Break = Lines.Joined && Open;
+    char Short[256];
+    std::string Long;
+    char *Line = Short;
+    const std::size_t Length = (Break ? 1 : 0) + Text.size() + 1;
+    if (Length > sizeof Short) {
+        Long.resize(Length);
+        Line = Long.data();
+    }
+    if (Break) Line[0] = '\n';
+    std::copy(Text.begin(), Text.end(), Line + (Break ? 1 : 0));
+    Line[Length - 1] = '\n';
+    if (!Lines.Sink(Line, Length)) Error_Failed();
+    Lines.Written_Before = Mark.Written;
 }
 
 }  // namespace common

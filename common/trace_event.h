@@ -1,54 +1,24 @@
-// TRACE_EVENT: what the stacks do, shown beside the dialogue while the trace is on, as
-// `set -x` shows a shell's commands.
+// TRACE_EVENT: the events of the trace and the two writers that turn them into lines
+// on standard error: text for people, every line starting "| ", or JSON Lines for
+// tools, one object a line. For the trace's own files and its tests.
 //
-// Each program's own trace module turns what its stacks do into events; one of two
-// writers turns each event into lines on standard error: text for people, every line
-// starting "| ", or JSON Lines for tools, one object a line. The dialogue written so
-// far is flushed before each line, so that both streams into one place keep their
-// order. Standard error is written as carefully as standard output: a full or closed
-// one stops the program with status 1. While the trace is off nothing is written and
-// nothing is kept.
+// The dialogue written so far is flushed before each line, so that both streams into
+// one place keep their order. Standard error is written as carefully as standard
+// output: a full or closed one stops the program with status 1.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
+#include "tracer.h"
+#include "watch.h"
+
 namespace common {
-
-// Text, JSON Lines, or both, each event as its JSON line and then its text lines (for
-// the browser page, which tells them apart by their first character).
-enum Trace_Format_T { Trace_Text, Trace_Json, Trace_Both };
-
-// Where trace lines go: writes all Length bytes of Text; false when it could not.
-using Trace_Sink_T = bool (*)(const char *Text, std::size_t Length);
-
-// Turns the trace on, in Format, onto standard error, or onto Given when one is given
-// (a stream of its own, never joined with the dialogue's).
-void Start_Trace(Trace_Format_T Format, Trace_Sink_T Given = nullptr);
-
-namespace trace_detail {
-extern bool On;  // read inline, so that a trace that is off costs one test
-}
-
-// True while the trace is on; never in a build with the trace compiled out
-// (STACK_DEMOS_NO_TRACE), where the tests of it vanish.
-inline bool Q_Trace_On() {
-#ifdef STACK_DEMOS_NO_TRACE
-    return false;
-#else
-    return trace_detail::On;
-#endif
-}
-
-// Calls Tell with Arguments while the trace is on: how the hooks report what happened,
-// at the cost of one test while it is off.
-template <typename... Parameters, typename... Arguments>
-inline void Tell_Trace(void (*Tell)(Parameters...), Arguments... Given) {
-    if (Q_Trace_On()) [[unlikely]]
-        Tell(Given...);
-}
 
 // One entry of a stack as the trace shows it: skelvar's element, or brannoch's key
 // with the number of the stored record it addresses.
@@ -57,63 +27,124 @@ struct Trace_Item_T {
     int Record = 0;  // 1, 2, ... in the order the records were made; 0: not a record
 };
 
-// A stack by its name, with its entries top first.
+// A stack by its name, with its entries bottom first (null: not shown).
 struct Trace_Stack_T {
     std::string Name;
-    std::vector<Trace_Item_T> Items;
+    const std::vector<Trace_Item_T> *Items = nullptr;
 };
 
-enum Trace_Kind_T {
-    Call_Event,       // a recursive utility starts
-    Return_Event,     // it ends
-    Push_Event,       // an entry was pushed
-    Pop_Event,        // an entry was popped
-    Create_Event,     // a stack that holds no slot was made
-    Release_Event,    // a stack was released
-    Request_Event,    // a typed request was carried out
-    Make_Event,       // a stored record was made
-    Free_Event,       // a stored record was released
-    Free_Name_Event,  // a name array was released
+// What a request read, as the dialogue took it.
+struct Trace_Answer_T {
+    enum Kind_T { Number, Word, Refused } Kind;
+    std::int16_t Value = 0;
+    std::string Text{};  // the word, or why it was refused
 };
 
-// What a return tells.
-enum Trace_Result_T {
-    No_Result,       // nothing: the utility answers nothing
-    Number_Result,   // Number: the size
-    Found_Result,    // Number: 1 found, 0 not found (the utility's answer)
-    Removed_Result,  // Number: 1 an occurrence was removed, 0 none was found
-    Stack_Result,    // Stacks[0]: the stack built
+// The events, each with the calls open (a call or return counting its own).
+struct Start_Event {
+    const char *Program;
+    const char *Version;
+};
+struct End_Event {
+    int Status;
+};
+struct Request_Start_Event {
+    int Index;  // the number of the prompt it answered
+    char Letter;
+};
+struct Request_Event {
+    int Index;
+    char Letter;
+    const std::vector<Trace_Answer_T> *Answers;
+    int Pushes;
+    int Pops;
+    std::vector<Trace_Stack_T> Stacks;  // the program's own, in slot order
+    bool Checkpoint;                    // the JSON carries their entries in full
+};
+struct Call_Event {
+    int Depth;
+    const char *Function;
+    std::optional<Trace_Item_T> Sought;
+    std::vector<Trace_Stack_T> Stacks;
+    Where_T Where;  // the line of the call
+};
+struct Return_Event {
+    int Depth;
+    const char *Function;
+    std::optional<Trace_Item_T> Sought;
+    enum Result_T { Nothing, Size, Found, Removed, Built } Result;
+    int Number;               // Size: the size; Found, Removed: 1 or 0
+    Trace_Stack_T Stack;      // Built: the stack built
+    Where_T Where;      // the line that returned
+};
+struct Push_Event {
+    int Depth;
+    Trace_Item_T Item;
+    Trace_Stack_T Stack;  // after
+    Where_T Where;  // the line that pushed
+};
+struct Pop_Event {
+    int Depth;
+    Trace_Item_T Item;
+    Trace_Stack_T Stack;
+    Where_T Where;
+};
+struct Create_Event {
+    int Depth;
+    std::string Stack;
+};
+struct Release_Event {
+    int Depth;
+    std::string Stack;
+};
+struct Slot_Event {
+    int Depth;
+    int Slot;
+    std::string Stack;  // its name from now on
+    std::string From;   // its name before
+};
+struct Make_Event {
+    int Depth;
+    Trace_Item_T Item;  // the key and the record's number
+    std::string Name;
+    const char *Mode;
+};
+struct Free_Event {
+    int Depth;
+    Trace_Item_T Item;
+};
+struct Free_Name_Event {
+    int Depth;
+    std::string Name;
+    int Record;  // 0: never stored
 };
 
-struct Trace_Event_T {
-    Trace_Kind_T Kind{};
-    int Depth = 0;                        // the calls open, a call or return counting its own
-    const char *Function = nullptr;       // call, return: the utility
-    bool Has_Item = false;                // Item says something
-    Trace_Item_T Item{};                  // push, pop: the entry; call, return: the element
-                                          // sought; make, free: the record
-    std::vector<Trace_Stack_T> Stacks{};  // call: its stacks; push, pop, create, release: the
-                                          // stack (after); return: the stack built; request:
-                                          // the stacks the program holds
-    Trace_Result_T Result = No_Result;    // return
-    int Number = 0;                       // return: see Result
-    char Letter = 0;                      // request
-    int Pushes = 0;                       // request: the pushes and pops it made
-    int Pops = 0;
-    std::string Name{};     // make, free name: the student's name; empty when not known
-    const char *Mode = "";  // make: the mode of study
+using Trace_Event_T =
+    std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event, Return_Event,
+                 Push_Event, Pop_Event, Create_Event, Release_Event, Slot_Event, Make_Event, Free_Event,
+                 Free_Name_Event>;
+
+// The version of the JSON's meaning, in the start event; a change of meaning bumps it.
+constexpr int Trace_Schema = 1;
+
+// A request's header in the text trace, "request 3: w 0 1 2", with the answers read so far.
+struct Request_Header_T {
+    int Index;
+    char Letter;
+    const std::vector<Trace_Answer_T> *Answers;
 };
 
-// Writes Event in the format chosen. The trace must be on.
-void Trace(const Trace_Event_T &Event);
+// The two writers.
+void Write_Text_Event(const Trace_Event_T &Event);
+void Write_Text_Header(const Request_Header_T &Header);
+void Write_Json_Event(const Trace_Event_T &Event);
 
 // For the writers: writes Text and a line break on standard error, after the
 // dialogue so far; first a line break that ends a dialogue line left open, where the
 // two streams share a file and the line is really open there.
-void Write_Trace_Line(const std::string &Text);
+void Write_Trace_Line(std::string_view Text);
 
-// The two writers; Trace calls the one chosen.
-void Write_Text_Event(const Trace_Event_T &Event);
-void Write_Json_Event(const Trace_Event_T &Event);
+// Where trace lines go from now on, and whether they share a file with the dialogue.
+void Start_Trace_Lines(Trace_Sink_T Given);
 
 }  // namespace common

@@ -1,7 +1,8 @@
 // The JSON trace: one object a line (JSON Lines), for tools. Every object has
-// "event" and "depth"; the other fields depend on the event (see the manual page).
+// "event" and "depth"; the other fields depend on the event (see docs/TRACE.md).
 // Text is written as UTF-8 where it is valid UTF-8, and byte by byte as \u00XX
 // (read as Latin-1) where it is not, so that every line parses.
+#include <charconv>
 #include <string>
 
 #include "trace_event.h"
@@ -63,98 +64,162 @@ std::string Quoted(const std::string &Text) {
 
 std::string Label(int Record) { return Quoted("#" + std::to_string(Record)); }
 
+std::string Number(long long Value) { return std::to_string(Value); }
+
 // skelvar's element is a number; brannoch's entry, its key and stored record.
 std::string Item(const Trace_Item_T &Item) {
-    if (Item.Record == 0) return std::to_string(Item.Value);
-    return "{\"key\":" + std::to_string(Item.Value) + ",\"record\":" + Label(Item.Record) + "}";
+    if (Item.Record == 0) return Number(Item.Value);
+    return "{\"key\":" + Number(Item.Value) + ",\"record\":" + Label(Item.Record) + "}";
 }
 
-std::string Entries(const Trace_Stack_T &Stack) {
+// The entries, top first.
+std::string Entries(const std::vector<Trace_Item_T> &Items) {
     std::string Json = "[";
-    for (const Trace_Item_T &Entry : Stack.Items) {
+    for (auto Entry = Items.rbegin(); Entry != Items.rend(); ++Entry) {
         if (Json.size() > 1) Json += ',';
-        Json += Item(Entry);
+        Json += Item(*Entry);
     }
     return Json + "]";
 }
 
 // The fields of one entry: "element" in skelvar; "key" and "record" in brannoch.
 std::string Item_Fields(const Trace_Item_T &Entry) {
-    if (Entry.Record == 0) return ",\"element\":" + std::to_string(Entry.Value);
-    return ",\"key\":" + std::to_string(Entry.Value) + ",\"record\":" + Label(Entry.Record);
+    if (Entry.Record == 0) return ",\"element\":" + Number(Entry.Value);
+    return ",\"key\":" + Number(Entry.Value) + ",\"record\":" + Label(Entry.Record);
 }
 
-std::string Stack_List(const std::vector<Trace_Stack_T> &Stacks) {
+std::string Sought_Fields(const std::optional<Trace_Item_T> &Sought) {
+    return Sought ? Item_Fields(*Sought) : "";
+}
+
+// A stack by name and size, and its entries when In_Full.
+std::string Stack_Object(const Trace_Stack_T &Stack, bool In_Full) {
+    std::string Json = "{\"name\":" + Quoted(Stack.Name) + ",\"size\":" + Number(Stack.Items->size());
+    if (In_Full) Json += ",\"entries\":" + Entries(*Stack.Items);
+    return Json + "}";
+}
+
+std::string Stack_List(const std::vector<Trace_Stack_T> &Stacks, bool In_Full) {
     std::string Json = "[";
     for (const Trace_Stack_T &Stack : Stacks) {
         if (Json.size() > 1) Json += ',';
-        Json += "{\"name\":" + Quoted(Stack.Name) + ",\"entries\":" + Entries(Stack) + "}";
+        Json += Stack_Object(Stack, In_Full);
     }
     return Json + "]";
 }
 
-std::string Stack_Fields(const Trace_Stack_T &Stack) {
-    return ",\"stack\":" + Quoted(Stack.Name) + ",\"entries\":" + Entries(Stack);
+std::string Where_Fields(const Where_T &Where) {
+    return ",\"file\":" + Quoted(Where.File) + ",\"line\":" + Number(Where.Line);
 }
 
-const char *Kind_Name(Trace_Kind_T Kind) {
-    switch (Kind) {
-        case Call_Event: return "call";
-        case Return_Event: return "return";
-        case Push_Event: return "push";
-        case Pop_Event: return "pop";
-        case Create_Event: return "create";
-        case Release_Event: return "release";
-        case Request_Event: return "request";
-        case Make_Event: return "make";
-        case Free_Event: return "free";
-        case Free_Name_Event: return "free_name";
+std::string Answer(const Trace_Answer_T &Read) {
+    switch (Read.Kind) {
+        case Trace_Answer_T::Number: return Number(Read.Value);
+        case Trace_Answer_T::Word: return Quoted(Read.Text);
+        case Trace_Answer_T::Refused: return "{\"refused\":" + Quoted(Read.Text) + "}";
     }
-    return "";
+    return "null";
 }
 
-std::string Result(const Trace_Event_T &Event) {
+std::string Letter(char Request) { return ",\"request\":" + Quoted(std::string(1, Request)); }
+
+std::string Result(const Return_Event &Event) {
     switch (Event.Result) {
-        case No_Result: return ",\"result\":null";
-        case Number_Result:
-        case Found_Result:
-        case Removed_Result: return ",\"result\":" + std::to_string(Event.Number);
-        case Stack_Result:
-            return ",\"result\":" + Entries(Event.Stacks[0]) + ",\"stack\":" + Quoted(Event.Stacks[0].Name);
+        case Return_Event::Nothing: return ",\"result\":null";
+        case Return_Event::Size:
+        case Return_Event::Found:
+        case Return_Event::Removed: return ",\"result\":" + Number(Event.Number);
+        case Return_Event::Built:
+            return ",\"result\":{\"stack\":" + Quoted(Event.Stack.Name) +
+                   ",\"size\":" + Number(Event.Stack.Items->size()) + "}";
     }
     return "";
 }
 
-std::string Fields(const Trace_Event_T &Event) {
-    const std::string Function = Event.Function != nullptr ? ",\"function\":" + Quoted(Event.Function) : "";
-    const std::string Sought = Event.Has_Item ? Item_Fields(Event.Item) : "";
-    switch (Event.Kind) {
-        case Call_Event: return Function + Sought + ",\"stacks\":" + Stack_List(Event.Stacks);
-        case Return_Event: return Function + Sought + Result(Event);
-        case Push_Event:
-        case Pop_Event: return Item_Fields(Event.Item) + Stack_Fields(Event.Stacks[0]);
-        case Create_Event:
-        case Release_Event: return ",\"stack\":" + Quoted(Event.Stacks[0].Name);
-        case Request_Event:
-            return ",\"request\":" + Quoted(std::string(1, Event.Letter)) +
-                   ",\"pushes\":" + std::to_string(Event.Pushes) + ",\"pops\":" + std::to_string(Event.Pops) +
-                   ",\"stacks\":" + Stack_List(Event.Stacks);
-        case Make_Event:
-            return Item_Fields(Event.Item) + ",\"name\":" + Quoted(Event.Name) +
-                   ",\"mode\":" + Quoted(Event.Mode);
-        case Free_Event: return Item_Fields(Event.Item);
-        case Free_Name_Event:
-            return ",\"name\":" + Quoted(Event.Name) +
-                   ",\"record\":" + (Event.Item.Record != 0 ? Label(Event.Item.Record) : std::string("null"));
+std::string Change(const char *Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
+                   const Where_T &Where) {
+    return std::string("\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth) + Item_Fields(Item) +
+           ",\"stack\":" + Quoted(Stack.Name) + ",\"size\":" + Number(Stack.Items->size()) + Where_Fields(Where);
+}
+
+std::string Head(const char *Kind, int Depth) {
+    return std::string("\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth);
+}
+
+// Each event's fields, "event" and "depth" first.
+struct Fields_T {
+    std::string operator()(const Start_Event &Event) const {
+        return Head("start", 0) + ",\"schema\":" + Number(Trace_Schema) + ",\"program\":" + Quoted(Event.Program) +
+               ",\"version\":" + Quoted(Event.Version);
     }
-    return "";
+    std::string operator()(const End_Event &Event) const {
+        return Head("end", 0) + ",\"status\":" + Number(Event.Status);
+    }
+    std::string operator()(const Request_Start_Event &Event) const {
+        return Head("request_start", 0) + ",\"index\":" + Number(Event.Index) + Letter(Event.Letter);
+    }
+    std::string operator()(const Request_Event &Event) const {
+        std::string Answers = "[";
+        for (const Trace_Answer_T &Read : *Event.Answers) {
+            if (Answers.size() > 1) Answers += ',';
+            Answers += Answer(Read);
+        }
+        return Head("request", 0) + ",\"index\":" + Number(Event.Index) + Letter(Event.Letter) +
+               ",\"answers\":" + Answers + "],\"pushes\":" + Number(Event.Pushes) +
+               ",\"pops\":" + Number(Event.Pops) + ",\"stacks\":" + Stack_List(Event.Stacks, Event.Checkpoint);
+    }
+    std::string operator()(const Call_Event &Event) const {
+        return Head("call", Event.Depth) + ",\"function\":" + Quoted(Event.Function) + Sought_Fields(Event.Sought) +
+               ",\"stacks\":" + Stack_List(Event.Stacks, false) + Where_Fields(Event.Where);
+    }
+    std::string operator()(const Return_Event &Event) const {
+        return Head("return", Event.Depth) + ",\"function\":" + Quoted(Event.Function) +
+               Sought_Fields(Event.Sought) + Result(Event) + Where_Fields(Event.Where);
+    }
+    std::string operator()(const Push_Event &Event) const {
+        return Change("push", Event.Depth, Event.Item, Event.Stack, Event.Where);
+    }
+    std::string operator()(const Pop_Event &Event) const {
+        return Change("pop", Event.Depth, Event.Item, Event.Stack, Event.Where);
+    }
+    std::string operator()(const Create_Event &Event) const {
+        return Head("create", Event.Depth) + ",\"stack\":" + Quoted(Event.Stack);
+    }
+    std::string operator()(const Release_Event &Event) const {
+        return Head("release", Event.Depth) + ",\"stack\":" + Quoted(Event.Stack);
+    }
+    std::string operator()(const Slot_Event &Event) const {
+        return Head("slot", Event.Depth) + ",\"slot\":" + Number(Event.Slot) + ",\"stack\":" + Quoted(Event.Stack) +
+               ",\"from\":" + Quoted(Event.From);
+    }
+    std::string operator()(const Make_Event &Event) const {
+        return Head("make", Event.Depth) + Item_Fields(Event.Item) + ",\"name\":" + Quoted(Event.Name) +
+               ",\"mode\":" + Quoted(Event.Mode);
+    }
+    std::string operator()(const Free_Event &Event) const {
+        return Head("free", Event.Depth) + Item_Fields(Event.Item);
+    }
+    std::string operator()(const Free_Name_Event &Event) const {
+        return Head("free_name", Event.Depth) + ",\"name\":" + Quoted(Event.Name) +
+               ",\"record\":" + (Event.Record != 0 ? Label(Event.Record) : std::string("null"));
+    }
+};
+
+// The last event needs no free store: it may be told when the store is exhausted.
+void Write_End(const End_Event &Event) {
+    char Line[64] = "{\"event\":\"end\",\"depth\":0,\"status\":";
+    const std::size_t Start = std::char_traits<char>::length(Line);
+    const auto [Last, Error] = std::to_chars(Line + Start, Line + sizeof Line - 1, Event.Status);
+    (void)Error;  // an int always fits
+    *Last = '}';
+    Write_Trace_Line(std::string_view(Line, static_cast<std::size_t>(Last + 1 - Line)));
 }
 
 }  // namespace
 
 void Write_Json_Event(const Trace_Event_T &Event) {
-    Write_Trace_Line("{\"event\":\"" + std::string(Kind_Name(Event.Kind)) +
-                     "\",\"depth\":" + std::to_string(Event.Depth) + Fields(Event) + "}");
+    if (const auto *End = std::get_if<End_Event>(&Event)) return Write_End(*End);
+    Write_Trace_Line("{" + std::visit(Fields_T{}, Event) + "}");
 }
 
 }  // namespace common

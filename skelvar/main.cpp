@@ -1,5 +1,6 @@
 #include "program.h"
 #include "skelvar.h"
+#include "trace.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const common::Program_T Skelvar{
     "  m                      the menu\n"
     "  x                      exit\n"
     "Stacks are numbered 0 to 5.\n",
-    skelvar::Run_Skelvar, skelvar::Trace_Skelvar};
+    skelvar::Run_Skelvar, &skelvar::Trace_Names};
 
 }  // namespace
 

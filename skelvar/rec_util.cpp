@@ -1,30 +1,31 @@
 #include "rec_util.h"
 
 #include "console.h"
-#include "hook.h"
 
 namespace skelvar {
 
+using common::Call_T;
+using common::Where_T;
 using common::Write_Text;
-using hook::Answer_Mark_T;
-using hook::Call_Mark_T;
 
-// Each utility reads like its definition. Its first line marks the call for the trace,
-// which also sees what Returns hands back; while the trace is off each costs a test.
+// Each utility reads like its definition. Its first line marks the call for whoever
+// watches, who also sees each answer that Returns hands back; while nobody watches
+// each costs a test.
 
-void Print_Stack_R(Stack_T Stack) {
-    const Call_Mark_T Call("Print_Stack_R", Stack);
-    if (Q_EmptyStack(Stack) == 1) return;
+void Print_Stack_R(Stack_T Stack, Where_T Caller) {
+    const Call_T Call("Print_Stack_R", Stack, Caller);
+    if (Q_EmptyStack(Stack) == 1) return Call.Returns();
     const Element_T NextEl = Top(Stack);
     Write_Rec(NextEl);
     Write_Text(" ");
     Pop(Stack);
     Print_Stack_R(Stack);
     Push(NextEl, Stack);
+    return Call.Returns();
 }
 
-std::int16_t Get_Size_R(Stack_T Stack) {
-    const Answer_Mark_T Call("Get_Size_R", Stack);
+std::int16_t Get_Size_R(Stack_T Stack, Where_T Caller) {
+    const Call_T Call("Get_Size_R", Stack, Caller);
     if (Q_EmptyStack(Stack) == 1) return Call.Returns(0);
     const Element_T NextEl = Top(Stack);
     Pop(Stack);
@@ -33,8 +34,8 @@ std::int16_t Get_Size_R(Stack_T Stack) {
     return Call.Returns(static_cast<std::int16_t>(SizeOfRest + 1));
 }
 
-Stack_T Copy_Stack_R(Stack_T Stack) {
-    const Answer_Mark_T Call("Copy_Stack_R", Stack);
+Stack_T Copy_Stack_R(Stack_T Stack, Where_T Caller) {
+    const Call_T Call("Copy_Stack_R", Stack, Caller);
     if (Q_EmptyStack(Stack) == 1) return Call.Returns(Create_Stack());
     const Element_T NextEl = Top(Stack);
     Pop(Stack);
@@ -44,15 +45,16 @@ Stack_T Copy_Stack_R(Stack_T Stack) {
     return Call.Returns(Result);
 }
 
-void Make_Empty_R(Stack_T Stack) {
-    const Call_Mark_T Call("Make_Empty_R", Stack);
-    if (Q_EmptyStack(Stack) == 1) return;
+void Make_Empty_R(Stack_T Stack, Where_T Caller) {
+    const Call_T Call("Make_Empty_R", Stack, Caller);
+    if (Q_EmptyStack(Stack) == 1) return Call.Returns();
     Pop(Stack);
     Make_Empty_R(Stack);
+    return Call.Returns();
 }
 
-std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
-    const Answer_Mark_T Call("Q_Member_R", Element, Stack);
+std::int16_t Q_Member_R(Element_T Element, Stack_T Stack, Where_T Caller) {
+    const Call_T Call("Q_Member_R", Element, Stack, Caller);
     if (Q_EmptyStack(Stack) == 1) return Call.Returns(0);
     const Element_T TopEl = Top(Stack);
     if (TopEl == Element) return Call.Returns(1);
@@ -62,18 +64,19 @@ std::int16_t Q_Member_R(Element_T Element, Stack_T Stack) {
     return Call.Returns(Found);
 }
 
-void Delete_R(Element_T El, Stack_T Stack) {
-    const Call_Mark_T Call("Delete_R", El, Stack);
-    if (Q_EmptyStack(Stack) == 1) return;
+void Delete_R(Element_T El, Stack_T Stack, Where_T Caller) {
+    const Call_T Call("Delete_R", El, Stack, Caller);
+    if (Q_EmptyStack(Stack) == 1) return Call.Returns();
     const Element_T TopEl = Top(Stack);
     Pop(Stack);
-    if (TopEl == El) return;
+    if (TopEl == El) return Call.Returns();
     Delete_R(El, Stack);
     Push(TopEl, Stack);
+    return Call.Returns();
 }
 
-Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2) {
-    const Answer_Mark_T Call("Complement_R", Stack1, Stack2);
+Stack_T Complement_R(Stack_T Stack1, Stack_T Stack2, Where_T Caller) {
+    const Call_T Call("Complement_R", Stack1, Stack2, Caller);
     if (Q_EmptyStack(Stack1) == 1) return Call.Returns(Create_Stack());
     const Element_T TopEl = Top(Stack1);
     Pop(Stack1);

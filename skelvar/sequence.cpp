@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstddef>
 
-#include "hook.h"
 
 namespace skelvar {
 
@@ -140,13 +139,6 @@ void Free_Sequence(Sequence_T Sequence) {
     const SeqRec_Ptr_T Seq = Record_Of(Sequence);
     assert(Seq->Head == nullptr && "Free_Sequence of a sequence that is not empty");
     delete Seq;
-}
-
-std::vector<Element_T> hook::Elements(Sequence_T Sequence) {
-    std::vector<Element_T> Found;
-    for (Node_Ptr_T Node = Record_Of(Sequence)->Head; Node != nullptr; Node = Node->Next_Ptr)
-        Found.push_back(Node->Element);
-    return Found;
 }
 
 }  // namespace skelvar

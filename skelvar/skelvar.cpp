@@ -10,7 +10,7 @@
 #include "loop.h"
 #include "rec_util.h"
 #include "stack.h"
-#include "trace.h"
+#include "watch.h"
 
 namespace skelvar {
 
@@ -54,8 +54,14 @@ constexpr Stack_Question_T Complement_Second{"\nWhich stack is it to be compleme
 constexpr Stack_Question_T Complement_Result{"\nWhich stack is result to be put in 0 to ", "==> ",
                                              "\nOut of range stack number for third stack ==> "};
 
+// Puts Stack in slot StackNum, for good: whoever watches names it by its slot from now on.
+void Put(StackArray_T &Stacks, std::int16_t StackNum, Stack_T Stack) {
+    Stacks[StackNum] = Stack;
+    common::Tell(&common::Watcher_T::Slot, StackNum, Stack);
+}
+
 void Initialise(StackArray_T &Stacks) {
-    std::generate(Stacks.begin(), Stacks.end(), Create_Stack);
+    for (std::int16_t StackNum = 0; StackNum <= Highest_Stack; ++StackNum) Put(Stacks, StackNum, Create_Stack());
     Write_Text("Here we go !\n");
 }
 
@@ -186,7 +192,7 @@ void Copy_Stack(StackArray_T &Stacks) {
     // own slot survives.
     const Stack_T Copy = Copy_Stack_R(Stacks[*StackNum1]);
     Release(Stacks[*StackNum2]);
-    Stacks[*StackNum2] = Copy;
+    Put(Stacks, *StackNum2, Copy);
     Write_Text("\nOriginal stack was\n");
     Print_Stack_R(Stacks[*StackNum1]);
     Write_Text("\nCopy stack is\n");
@@ -209,7 +215,7 @@ void WorkOut_Complement(StackArray_T &Stacks) {
     Write_Text("\n");
     if (const auto StackNum3 = Ask_Stack_Number(Complement_Result)) {
         Release(Stacks[*StackNum3]);
-        Stacks[*StackNum3] = Copy_Stack_R(Result);
+        Put(Stacks, *StackNum3, Copy_Stack_R(Result));
     }
     Release(Result);
     Release(CopyOfStack2);
@@ -221,19 +227,13 @@ const Request_T<StackArray_T &> Requests[] = {
     {'w', WorkOut_Complement}, {'a', StackStats},       {'m', Menu},
 };
 
-// The trace's account of a request, when the trace is on.
-void After_Request(char Letter, StackArray_T & /*Stacks*/) { Trace_Request(Letter); }
-
 }  // namespace
 
 void Run_Skelvar() {
     StackArray_T Stacks{};
-    Trace_Slots(Stacks.data(), Stacks.size());
     Initialise(Stacks);
-    Loop(Stacks, Requests, After_Request);
+    Loop(Stacks, Requests);
     Finalise(Stacks);
 }
-
-void Trace_Skelvar() { Start_Skelvar_Trace(); }
 
 }  // namespace skelvar

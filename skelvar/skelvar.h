@@ -7,7 +7,4 @@ namespace skelvar {
 // the end of input, farewell. The six stacks are released before it returns.
 void Run_Skelvar();
 
-// Turns on the trace of the stacks for the runs that follow (common::Start_Trace first).
-void Trace_Skelvar();
-
 }  // namespace skelvar

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "console.h"
-#include "hook.h"
 #include "sequence.h"
+#include "watch.h"
 
 namespace skelvar {
 
@@ -20,11 +20,11 @@ std::int16_t PopCount = 0;
 
 Stack_T Create_Stack() {
     const Stack_T Stack = Create_Sequence();
-    hook::Report_Created(Stack);
+    common::Tell(&common::Watcher_T::Made, Stack);
     return Stack;
 }
 
-void Push(Element_T NewElement, Stack_T Stack) {
+void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where) {
     if (Q_Empty(Stack) == 1) {
         Append_After_Current(NewElement, Stack);
     } else {
@@ -32,19 +32,18 @@ void Push(Element_T NewElement, Stack_T Stack) {
         Go_To_Head(Stack);
     }
     PushCount = static_cast<std::int16_t>(PushCount + 1);
-    hook::Report_Push(Stack);
+    common::Tell(&common::Watcher_T::Pushed, Stack, NewElement, nullptr, Where);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
 
 std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
-void Pop(Stack_T Stack) {
+void Pop(Stack_T Stack, common::Where_T Where) {
     assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
-    const Element_T Popped = Get_Current(Stack);  // for the trace, which tells of it after
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
-    hook::Report_Pop(Popped, Stack);
+    common::Tell(&common::Watcher_T::Popped, Stack, Where);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -54,7 +53,7 @@ Element_T Top(Stack_T Stack) {
 
 void Free_Stack(Stack_T Stack) {
     assert(Q_Empty(Stack) == 1 && "Free_Stack of a stack that is not empty");
-    hook::Report_Freeing(Stack);
+    common::Tell(&common::Watcher_T::Released, Stack);
     Free_Sequence(Stack);
 }
 

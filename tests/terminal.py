@@ -49,11 +49,22 @@ SESSIONS = {
 }
 
 
-# A traced session typed answer by answer, and what the screen must then hold: the
-# trace straight after the echoed answer.
+# Traced sessions and what the screen must then hold: the trace on a line of its own,
+# however the answer before it was ended. Typed answer by answer with Enter, the echo
+# ends the line and the trace follows straight after it; typed ahead, the trace starts
+# a line after the question the program wrote since; an answer handed over with
+# Ctrl-D instead of Enter leaves the echo's line open, so the trace starts a new one.
 TRACED = {
-    "skelvar": (["s\n", "0\n", "5\n", "1\n", CTRL_D], b"to 5==> 0\n| Make_Empty_R(0 [])\n"),
-    "brannoch": (["a\n", "12\n", "Anne\n", "2\n", CTRL_D], b"====>  2\n| Make_KAPRec #1"),
+    "skelvar": {
+        "enter": (["s\n", "0\n", "5\n", "1\n", CTRL_D], b"to 5==> 0\n| request 0: s 0\n| Make_Empty_R(0 [])\n"),
+        "typed ahead": (["s 0 5 1\n", CTRL_D], b"to 5==> \n| request 0: s 0\n| Make_Empty_R(0 [])\n"),
+        "ctrl-d": (["s\n", "0 " + CTRL_D, "5\n1\n", CTRL_D], b"to 5==> 0 \n| request 0: s 0\n| Make_Empty_R(0 [])\n"),
+    },
+    "brannoch": {
+        "enter": (["a\n", "12\n", "Anne\n", "2\n", CTRL_D], b"====>  2\n| request 0: a 12 Anne 2\n| Make_KAPRec #1"),
+        "typed ahead": (["a 12 Anne 2\n", CTRL_D], b"====>  \n| request 0: a 12 Anne 2\n| Make_KAPRec #1"),
+        "ctrl-d": (["a 12 Anne 2\n", "r" + CTRL_D, CTRL_D], b"[1] ==> r\n| request 1: r\n| Pop 12 #1 from stack"),
+    },
 }
 
 
@@ -172,17 +183,18 @@ def main(name, program):
         except Failure as failure:
             failed += 1
             print(f"{case}: FAILED: {failure}")
-    pieces, wanted = TRACED[name]
-    try:
-        status, screen, _, _ = run_on_terminal(program, pieces, traced=True)
-        blank = screen.find(b"\n\n| ")
-        if status != 0 or wanted not in screen or blank >= 0:
-            raise Failure(f"status {status}; {wanted!r} not on the screen, or a blank line before the trace "
-                          f"at {blank}: {screen[max(blank, 0):][:120]!r}")
-        print("traced with echo: ok, no blank line after a typed answer")
-    except Failure as failure:
-        failed += 1
-        print(f"traced with echo: FAILED: {failure}")
+    for case, (pieces, wanted) in TRACED[name].items():
+        try:
+            status, screen, _, _ = run_on_terminal(program, pieces, traced=True)
+            blank = screen.find(b"\n\n| ")
+            glued = [line for line in screen.split(b"\n") if b"| " in line and not line.startswith(b"| ")]
+            if status != 0 or wanted not in screen or blank >= 0 or glued:
+                raise Failure(f"status {status}; {wanted!r} not on the screen, a blank line before the trace "
+                              f"at {blank}, or trace glued to {glued[:1]!r}: {screen[-300:]!r}")
+            print(f"traced with echo, {case}: ok, every trace line on a line of its own")
+        except Failure as failure:
+            failed += 1
+            print(f"traced with echo, {case}: FAILED: {failure}")
     return 1 if failed else 0
 
 

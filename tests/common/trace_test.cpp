@@ -1,7 +1,6 @@
 // The two trace writers on events made by hand: what each line says, that long
-// stacks and deep levels still fit 120 columns, and that every JSON line is exact
-// whatever bytes a name holds.
-#include <numeric>
+// stacks, long names and deep levels still fit 120 columns, cut where a character
+// ends, and that every JSON line is exact whatever bytes a name holds.
 #include <string>
 #include <vector>
 
@@ -12,12 +11,24 @@ using namespace common;
 
 namespace {
 
-Trace_Stack_T Counting(const std::string &Name, int Count, int Record = 0) {
-    Trace_Stack_T Stack{Name, {}};
-    for (int Value = 1; Value <= Count; ++Value)
-        Stack.Items.push_back({static_cast<std::int16_t>(Value), Record == 0 ? 0 : Record + Value - 1});
-    return Stack;
+// Count entries 1, 2, ... from the top; records numbered from Record when it is not 0.
+std::vector<Trace_Item_T> Counting(int Count, int Record = 0) {
+    std::vector<Trace_Item_T> Items;
+    for (int Value = Count; Value >= 1; --Value)  // bottom first
+        Items.push_back({static_cast<std::int16_t>(Value), Record == 0 ? 0 : Record + Value - 1});
+    return Items;
 }
+
+const std::vector<Trace_Item_T> None;
+const std::vector<Trace_Item_T> One = Counting(1);
+const std::vector<Trace_Item_T> Two = Counting(2);
+const std::vector<Trace_Item_T> Three = Counting(3);
+const std::vector<Trace_Item_T> Hundred = Counting(100);
+const std::vector<Trace_Item_T> Two_Records = Counting(2, 4);
+const std::vector<Trace_Item_T> One_Record = Counting(1, 2);
+const std::vector<Trace_Answer_T> Answers{
+    {Trace_Answer_T::Number, 0}, {Trace_Answer_T::Word, 0, "Jos\xc3\xa9"}, {Trace_Answer_T::Refused, 0, "not a number"}};
+const Where_T Here{"skelvar/rec_util.cpp", 21};
 
 std::string Lines;  // what the trace wrote
 
@@ -28,9 +39,12 @@ bool Keep(const char *Text, std::size_t Length) {
 
 // Writes Event in Format; answers the lines written.
 std::string Written(Trace_Format_T Format, const Trace_Event_T &Event) {
-    Start_Trace(Format, Keep);
+    Start_Trace_Lines(Keep);
     Lines.clear();
-    Trace(Event);
+    if (Format == Trace_Json)
+        Write_Json_Event(Event);
+    else
+        Write_Text_Event(Event);
     return Lines;
 }
 
@@ -49,130 +63,128 @@ TEST_P(TraceLineTest, WritesTheExpectedLines) {
     EXPECT_EQ(Written(GetParam().Format, GetParam().Event), GetParam().Expected);
 }
 
-const Trace_Item_T Seven{7};
+const std::string Long_Name(60 * 2, 'x');
+std::string Accents(int Count) {
+    std::string Text;
+    for (int Index = 0; Index < Count; ++Index) Text += "\xc3\xa9";
+    return Text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, TraceLineTest,
     ::testing::Values(
-        Line_Case{
-            "PushNamesItsStack",
-            Trace_Text,
-            {.Kind = Push_Event, .Depth = 2, .Has_Item = true, .Item = {3}, .Stacks = {Counting("0", 3)}},
-            "|     Push 3 onto 0 -> [1 2 3]\n"},
-        Line_Case{"LongStackShowsTopBottomAndCount",
-                  Trace_Text,
-                  {.Kind = Pop_Event, .Has_Item = true, .Item = {9}, .Stacks = {Counting("copy of 1", 100)}},
+        Line_Case{"PushNamesItsStack", Trace_Text, Push_Event{2, {3}, {"0", &Three}, Here},
+                  "|     Push 3 onto 0 -> [1 2 3]\n"},
+        Line_Case{"LongStackShowsTopBottomAndCount", Trace_Text, Pop_Event{0, {9}, {"copy of 1", &Hundred}, Here},
                   "| Pop 9 from copy of 1 -> [1 2 3 4 5 6 ... 92 more ... 99 100]\n"},
-        Line_Case{"DeepLevelShowsItsNumber",
-                  Trace_Text,
-                  {.Kind = Call_Event, .Depth = 13, .Function = "Get_Size_R", .Stacks = {Counting("2", 1)}},
-                  "|                 [12] Get_Size_R(2 [1])\n"},
-        Line_Case{
-            "RecordsShowKeyAndLabel",
-            Trace_Text,
-            {.Kind = Push_Event, .Has_Item = true, .Item = {1, 4}, .Stacks = {Counting("temporary", 2, 4)}},
-            "| Push 1 #4 onto temporary -> [1 #4, 2 #5]\n"},
-        Line_Case{"NotFoundSaidPlainly",
-                  Trace_Text,
-                  {.Kind = Return_Event,
-                   .Depth = 1,
-                   .Function = "Q_Member_R",
-                   .Has_Item = true,
-                   .Item = Seven,
-                   .Result = Found_Result,
-                   .Number = 0},
+        Line_Case{"DeepLevelShowsItsJsonDepth", Trace_Text,
+                  Call_Event{13, "Get_Size_R", std::nullopt, {{"2", &One}}, Here},
+                  "|         [13] Get_Size_R(2 [1])\n"},
+        Line_Case{"DeepOperationShowsItsDepth", Trace_Text, Push_Event{9, {1}, {"2", &One}, Here},
+                  "|   [9] Push 1 onto 2 -> [1]\n"},
+        Line_Case{"RecordsShowKeyAndLabel", Trace_Text, Push_Event{0, {1, 4}, {"temporary", &Two_Records}, Here},
+                  "| Push 1 #4 onto temporary -> [1 #4, 2 #5]\n"},
+        Line_Case{"NotFoundSaidPlainly", Trace_Text,
+                  Return_Event{1, "Q_Member_R", Trace_Item_T{7}, Return_Event::Found, 0, {}, Here},
                   "| Q_Member_R returns 0: 7 not found\n"},
-        Line_Case{"RemovedSaidPlainly",
-                  Trace_Text,
-                  {.Kind = Return_Event,
-                   .Depth = 3,
-                   .Function = "Delete_R",
-                   .Has_Item = true,
-                   .Item = Seven,
-                   .Result = Removed_Result,
-                   .Number = 1},
+        Line_Case{"RemovedSaidPlainly", Trace_Text,
+                  Return_Event{3, "Delete_R", Trace_Item_T{7}, Return_Event::Removed, 1, {}, Here},
                   "|     Delete_R: 7 found and removed\n"},
-        Line_Case{"BuiltStackReturned",
-                  Trace_Text,
-                  {.Kind = Return_Event,
-                   .Depth = 1,
-                   .Function = "Copy_Stack_R",
-                   .Stacks = {Counting("copy of 0", 2)},
-                   .Result = Stack_Result},
+        Line_Case{"BuiltStackReturned", Trace_Text,
+                  Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
                   "| Copy_Stack_R returns copy of 0 [1 2]\n"},
-        Line_Case{"ReturnOfNothingWritesNothing",
-                  Trace_Text,
-                  {.Kind = Return_Event, .Depth = 1, .Function = "Print_Stack_R"},
-                  ""},
-        Line_Case{"SummaryOneStackALine",
-                  Trace_Text,
-                  {.Kind = Request_Event,
-                   .Stacks = {Counting("0", 2), Counting("1", 0), Counting("2", 1)},
-                   .Letter = 'c',
-                   .Pushes = 1,
-                   .Pops = 2},
+        Line_Case{"ReturnOfNothingWritesNothing", Trace_Text,
+                  Return_Event{1, "Print_Stack_R", std::nullopt, Return_Event::Nothing, 0, {}, Here}, ""},
+        Line_Case{"SummaryOneStackALine", Trace_Text,
+                  Request_Event{4, 'c', &Answers, 1, 2, {{"0", &Two}, {"1", &None}, {"2", &One}}, false},
                   "| c: 1 push, 2 pops\n|   0 [1 2]\n|   2 [1]\n"},
-        Line_Case{"SummaryOfEmptyStacks",
-                  Trace_Text,
-                  {.Kind = Request_Event, .Stacks = {Counting("0", 0), Counting("1", 0)}, .Letter = '\x01'},
+        Line_Case{"SummaryOfEmptyStacks", Trace_Text,
+                  Request_Event{0, '\x01', &Answers, 0, 0, {{"0", &None}, {"1", &None}}, false},
                   "| \\x01: 0 pushes, 0 pops; every stack empty\n"},
-        Line_Case{"SummaryOfTheOneStack",
-                  Trace_Text,
-                  {.Kind = Request_Event, .Stacks = {Counting("stack", 0)}, .Letter = 'e'},
+        Line_Case{"SummaryOfTheOneStack", Trace_Text, Request_Event{0, 'e', &Answers, 0, 0, {{"stack", &None}}, false},
                   "| e: 0 pushes, 0 pops; stack empty\n"},
-        Line_Case{
-            "JsonPush",
-            Trace_Json,
-            {.Kind = Push_Event, .Depth = 2, .Has_Item = true, .Item = {3}, .Stacks = {Counting("0", 3)}},
-            "{\"event\":\"push\",\"depth\":2,\"element\":3,\"stack\":\"0\",\"entries\":[1,2,3]}\n"},
-        Line_Case{"JsonRecordsAndCall",
-                  Trace_Json,
-                  {.Kind = Call_Event,
-                   .Depth = 1,
-                   .Function = "Q_Member_R",
-                   .Has_Item = true,
-                   .Item = Seven,
-                   .Stacks = {Counting("stack", 1, 2)}},
+        Line_Case{"SlotTakenSaidPlainly", Trace_Text, Slot_Event{0, 3, "3", "copy of 0"}, "| copy of 0 is now 3\n"},
+        Line_Case{"StartAndEndAreForTools", Trace_Text, Start_Event{"skelvar", "1"}, ""},
+        Line_Case{"LongNameCutAtACharacterAndMarked", Trace_Text,
+                  Make_Event{0, {5, 1}, Accents(30), "Part Time Modular"},
+                  "| Make_KAPRec #1: number 5, name " + Accents(18) + "..., Part Time Modular\n"},
+        Line_Case{"CutNameKeepsItsRecord", Trace_Text, Free_Name_Event{0, Long_Name, 2},
+                  "| Free_String " + std::string(37, 'x') + "... (the name of #2)\n"},
+        Line_Case{"NameNeverStored", Trace_Text, Free_Name_Event{0, "Bob", 0}, "| Free_String Bob (never stored)\n"},
+        Line_Case{"JsonPushCarriesItsSizeAndLine", Trace_Json, Push_Event{2, {3}, {"0", &Three}, Here},
+                  "{\"event\":\"push\",\"depth\":2,\"element\":3,\"stack\":\"0\",\"size\":3,"
+                  "\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+        Line_Case{"JsonRecordsAndCall", Trace_Json,
+                  Call_Event{1, "Q_Member_R", Trace_Item_T{7}, {{"stack", &One_Record}}, Here},
                   "{\"event\":\"call\",\"depth\":1,\"function\":\"Q_Member_R\",\"element\":7,\"stacks\":"
-                  "[{\"name\":\"stack\",\"entries\":[{\"key\":1,\"record\":\"#2\"}]}]}\n"},
-        Line_Case{"JsonReturnOfNothingIsNull",
-                  Trace_Json,
-                  {.Kind = Return_Event, .Depth = 4, .Function = "Make_Empty_R"},
-                  "{\"event\":\"return\",\"depth\":4,\"function\":\"Make_Empty_R\",\"result\":null}\n"},
-        Line_Case{"JsonEscapesEveryName",
-                  Trace_Json,
-                  {.Kind = Make_Event,
-                   .Has_Item = true,
-                   .Item = {5, 1},
-                   .Name = "q\"b\\s\x01\x7f Jos\xc3\xa9 \xff\xe0\x80\x80 \xed\xa0\x80 \xf0\x9f\x98\x80",
-                   .Mode = "Full Time Modular"},
+                  "[{\"name\":\"stack\",\"size\":1}],\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+        Line_Case{"JsonReturnOfNothingIsNull", Trace_Json,
+                  Return_Event{4, "Make_Empty_R", std::nullopt, Return_Event::Nothing, 0, {}, Here},
+                  "{\"event\":\"return\",\"depth\":4,\"function\":\"Make_Empty_R\",\"result\":null,"
+                  "\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+        Line_Case{"JsonBuiltStackByNameAndSize", Trace_Json,
+                  Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
+                  "{\"event\":\"return\",\"depth\":1,\"function\":\"Copy_Stack_R\",\"result\":{\"stack\":\"copy of "
+                  "0\",\"size\":2},\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+        Line_Case{"JsonRequestWithAnswersAndCheckpoint", Trace_Json,
+                  Request_Event{4, 'c', &Answers, 1, 2, {{"0", &Two}, {"1", &None}}, true},
+                  "{\"event\":\"request\",\"depth\":0,\"index\":4,\"request\":\"c\",\"answers\":[0,\"Jos\xc3\xa9\","
+                  "{\"refused\":\"not a number\"}],\"pushes\":1,\"pops\":2,\"stacks\":[{\"name\":\"0\",\"size\":2,"
+                  "\"entries\":[1,2]},{\"name\":\"1\",\"size\":0,\"entries\":[]}]}\n"},
+        Line_Case{"JsonRequestBetweenCheckpoints", Trace_Json,
+                  Request_Event{5, 'a', &Answers, 0, 0, {{"0", &Two}}, false},
+                  "{\"event\":\"request\",\"depth\":0,\"index\":5,\"request\":\"a\",\"answers\":[0,\"Jos\xc3\xa9\","
+                  "{\"refused\":\"not a number\"}],\"pushes\":0,\"pops\":0,\"stacks\":[{\"name\":\"0\",\"size\":2}]}\n"},
+        Line_Case{"JsonStartNamesItsSchema", Trace_Json, Start_Event{"brannoch", "1.2.3"},
+                  "{\"event\":\"start\",\"depth\":0,\"schema\":1,\"program\":\"brannoch\",\"version\":\"1.2.3\"}\n"},
+        Line_Case{"JsonEnd", Trace_Json, End_Event{1}, "{\"event\":\"end\",\"depth\":0,\"status\":1}\n"},
+        Line_Case{"JsonSlot", Trace_Json, Slot_Event{0, 3, "3", "copy of 0"},
+                  "{\"event\":\"slot\",\"depth\":0,\"slot\":3,\"stack\":\"3\",\"from\":\"copy of 0\"}\n"},
+        Line_Case{"JsonEscapesEveryName", Trace_Json,
+                  Make_Event{0,
+                             {5, 1},
+                             "q\"b\\s\x01\x7f Jos\xc3\xa9 \xff\xe0\x80\x80 \xed\xa0\x80 \xf0\x9f\x98\x80",
+                             "Full Time Modular"},
                   "{\"event\":\"make\",\"depth\":0,\"key\":5,\"record\":\"#1\",\"name\":"
                   "\"q\\\"b\\\\s\\u0001\\u007f "
                   "Jos\xc3\xa9 \\u00ff\\u00e0\\u0080\\u0080 \\u00ed\\u00a0\\u0080 \xf0\x9f\x98\x80\","
                   "\"mode\":\"Full Time Modular\"}\n"},
-        Line_Case{"JsonNameNeverStored",
-                  Trace_Json,
-                  {.Kind = Free_Name_Event, .Name = "Bob"},
-                  "{\"event\":\"free_name\",\"depth\":0,\"name\":\"Bob\",\"record\":null}\n"},
-        Line_Case{"NameNeverStored",
-                  Trace_Text,
-                  {.Kind = Free_Name_Event, .Name = "Bob"},
-                  "| Free_String Bob (never stored)\n"}),
+        Line_Case{"JsonNameNeverStored", Trace_Json, Free_Name_Event{0, "Bob", 0},
+                  "{\"event\":\"free_name\",\"depth\":0,\"name\":\"Bob\",\"record\":null}\n"}),
     [](const ::testing::TestParamInfo<Line_Case> &Info) { return std::string(Info.param.Name); });
 
-// However wide the entries and however deep the level, a text line keeps to 120 columns
-// and still shows the stacks' names.
+// However wide the entries and however deep the level, a text line keeps to 120 bytes,
+// still shows the stacks' names, and a shortened stack keeps one shape.
 TEST_F(ConsoleTest, TextLinesFitAnyStacksAtAnyDepth) {
-    Trace_Stack_T Wide{"copy of complement of 4", {}};
-    for (int Index = 0; Index < 300; ++Index) Wide.Items.push_back({-32768, 65535});
+    const std::vector<Trace_Item_T> Wide(300, Trace_Item_T{-32768, 65535});
     for (const int Depth : {1, 9, 250}) {
-        const std::string Lines =
-            Written(Trace_Text,
-                    {.Kind = Call_Event, .Depth = Depth, .Function = "Complement_R", .Stacks = {Wide, Wide}});
+        const std::string Lines = Written(
+            Trace_Text,
+            Call_Event{Depth, "Complement_R", std::nullopt, {{"copy of complement of 4", &Wide}, {"2", &Hundred}}, Here});
         EXPECT_LE(Lines.size(), 121u) << Lines;
         EXPECT_NE(Lines.find("more"), std::string::npos) << Lines;
-        EXPECT_NE(Lines.find(", copy of complement of 4 ["), std::string::npos) << Lines;
+        EXPECT_NE(Lines.find(", 2 [1 2 3 4 "), std::string::npos) << Lines;
     }
+}
+
+// A long stack shows the same shape on every line that has room for it.
+TEST_F(ConsoleTest, ShortenedStackKeepsItsShape) {
+    for (int Depth = 0; Depth <= 9; ++Depth) {
+        const std::string Pushed = Written(Trace_Text, Push_Event{Depth, {1}, {"complement of 3", &Hundred}, Here});
+        EXPECT_NE(Pushed.find("[1 2 3 4 5 6 ... 92 more ... 99 100]\n"), std::string::npos) << Pushed;
+        const std::string Called = Written(
+            Trace_Text, Call_Event{Depth + 1, "Q_Member_R", Trace_Item_T{7}, {{"copy of 1", &Hundred}}, Here});
+        EXPECT_NE(Called.find("[1 2 3 4 5 6 ... 92 more ... 99 100])\n"), std::string::npos) << Called;
+    }
+}
+
+// A line cut at its end is cut where a character ends.
+TEST_F(ConsoleTest, TextLineCutAtACharacter) {
+    const std::string Lines = Written(Trace_Text, Slot_Event{0, 1, Accents(100), "x"});
+    ASSERT_LE(Lines.size(), 121u);
+    EXPECT_EQ(Lines.substr(Lines.size() - 4), "...\n");
+    const std::string Kept = Lines.substr(0, Lines.size() - 4);
+    EXPECT_EQ(Kept.size() % 2, 1u) << "\"| x is now \" is 11 bytes, then whole characters of 2 bytes";
 }
 
 }  // namespace

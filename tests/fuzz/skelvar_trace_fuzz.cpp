@@ -1,7 +1,8 @@
 #include "skelvar.h"
+#include "trace.h"
 #include "trace_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
-    trace_run::Run_Traced(skelvar::Run_Skelvar, skelvar::Trace_Skelvar, Data, Size);
+    trace_run::Run_Traced(skelvar::Run_Skelvar, skelvar::Trace_Names, Data, Size);
     return 0;
 }

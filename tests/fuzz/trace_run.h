@@ -8,7 +8,8 @@
 #include <string>
 
 #include "fuzz_run.h"
-#include "trace_event.h"
+#include "tracer.h"
+#include "watch.h"
 #include "trace_lines.h"
 
 namespace trace_run {
@@ -20,16 +21,22 @@ inline bool Keep(const char *Text, std::size_t Length) {
     return true;
 }
 
-inline void Run_Traced(void (*Run)(), void (*Trace)(), const std::uint8_t *Data, std::size_t Size) {
+inline common::Trace_Format_T Format = common::Trace_Text;
+inline const common::Trace_Names_T *Names = nullptr;
+
+inline void Start() { common::Start_Trace(Format, *Names, Keep); }
+
+inline void Run_Traced(void (*Run)(), const common::Trace_Names_T &Traced, const std::uint8_t *Data,
+                       std::size_t Size) {
     if (Size == 0) return;
     const char Choice = static_cast<char>(Data[0]);
-    const common::Trace_Format_T Format = Choice == 'j'   ? common::Trace_Json
-                                          : Choice == 'b' ? common::Trace_Both
-                                                          : common::Trace_Text;
+    Format = Choice == 'j'   ? common::Trace_Json
+             : Choice == 'b' ? common::Trace_Both
+                             : common::Trace_Text;
+    Names = &Traced;
     Lines.clear();
-    common::Start_Trace(Format, Keep);
-    Trace();
-    Run_On(Run, Data + 1, Size - 1);
+    Run_On(Run, Data + 1, Size - 1, Start);
+    common::Stop_Watching(0);
     trace_lines::Check(Lines, Format != common::Trace_Text, Format != common::Trace_Json);
 }
 

@@ -1,6 +1,7 @@
 #include "out_of_memory.h"
 
 #include "skelvar.h"
+#include "trace.h"
 
 using namespace common;
 using namespace skelvar;
@@ -10,7 +11,7 @@ namespace {
 // Every request of skelvar, each allocating: stacks made, filled, copied, complemented.
 TEST(OutOfMemoryDeathTest, SkelvarStopsCleanlyAtEveryAllocation) {
     out_of_memory::Expect_Clean_Stop_At_Every_Allocation(
-        {"skelvar", "", Run_Skelvar, Trace_Skelvar},
+        {"skelvar", "", Run_Skelvar, &Trace_Names},
         "s 0 5 1\nc 0 1\nw 0 1 2\np 2\nt 93 0\nd 2 0\nb 0\na\nm\nq\nx\n");
 }
 
