@@ -144,6 +144,9 @@ void Write_Json_Event(const Trace_Event_T &Event);
 // two streams share a file and the line is really open there.
 void Write_Trace_Line(std::string_view Text);
 
+// For tests: the entries the trace sees in Stack, bottom first. The trace must be on.
+std::vector<Trace_Item_T> Traced_Entries(const void *Stack);
+
 // Where trace lines go from now on, and whether they share a file with the dialogue.
 void Start_Trace_Lines(Trace_Sink_T Given);
 

@@ -176,6 +176,8 @@ public:
 
     void Begin() { Emit(Start_Event{Names.Program, STACK_DEMOS_VERSION}); }
 
+    std::vector<Trace_Item_T> Entries(const void *Stack) { return Picture(Stack).Items; }
+
 private:
     int Depth() const { return static_cast<int>(Frames.size()); }
 
@@ -258,5 +260,7 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
 }
 
 bool Q_Trace_On() { return Watcher() != nullptr; }
+
+std::vector<Trace_Item_T> Traced_Entries(const void *Stack) { return Tracer->Entries(Stack); }
 
 }  // namespace common

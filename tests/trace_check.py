@@ -18,6 +18,7 @@ with 100 elements):
   request's prompt and the next one, and no trace line is glued to a dialogue line.
 """
 import json
+import os
 import random
 import re
 import subprocess
@@ -32,7 +33,8 @@ STATS = re.compile(rb"\nPushes ==> (-?\d+)\nPops ==> (-?\d+)\nPushes minus pops 
 SIZE = re.compile(rb"\nSize of stack number \d+ is (-?\d+)")
 MEMBER = re.compile(rb"\n-?\d+ is (not )?a member of \n")
 REQUEST_LINE = re.compile(rb"^\| (\S+): \d+ pushe?s?, \d+ pops?")
-EVENTS = {"call", "return", "push", "pop", "create", "release", "request", "make", "free", "free_name"}
+HEADER_LINE = re.compile(rb"^\| request (\d+): (\S+)")
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "TRACE.md")
 
 
 class Failure(Exception):
@@ -86,31 +88,96 @@ def check_text(trace):
     return max(len(line) for line in lines)
 
 
-def parse_json(trace):
+def parse_json(trace, table):
     events = []
     for line in trace.split(b"\n")[:-1]:
         event = json.loads(line.decode("utf-8"))
-        if not isinstance(event, dict) or event.get("event") not in EVENTS or not isinstance(event.get("depth"), int):
+        if not isinstance(event, dict) or event.get("event") not in table or not isinstance(event.get("depth"), int):
             raise Failure(f"JSON line without a known event and a depth: {line[:100]!r}")
+        always, sometimes = table[event["event"]]
+        fields = set(event) - {"event", "depth"}
+        if not always <= fields or not fields <= always | sometimes:
+            raise Failure(f"{event['event']} has {sorted(fields)}; the table says {sorted(always)} "
+                          f"and perhaps {sorted(sometimes)}")
         events.append(event)
     return events
 
 
-def check_json(name, out, events):
-    """Nesting, the requests' counts, the statistics and the outermost answers."""
-    open_calls = []
-    pushes = pops = total_pushes = total_pops = 0
+def event_table():
+    """The events and their fields as docs/TRACE.md's table lists them: {event: (always, sometimes)}."""
+    with open(TABLE, encoding="utf-8") as f:
+        rows = [line for line in f if line.startswith("| `")]
+    table = {}
+    for row in rows:
+        cells = [cell.strip() for cell in row.strip().strip("|").split("|")]
+        names = lambda cell: set(re.findall(r"`([a-z_]+)`", cell))
+        table[re.match(r"`([a-z_]+)`", cells[0]).group(1)] = (names(cells[1]), names(cells[2]))
+    return table
+
+
+def entry(name, event):
+    return event["element"] if name == "skelvar" else {"key": event["key"], "record": event["record"]}
+
+
+def answers_typed(line):
+    """What a request's line offers as answers, after its letter: numbers as values, words as text."""
+    offered = []
+    for token in line.split()[1:]:
+        try:
+            offered.append((int(token, 0) + 32768) % 65536 - 32768)
+        except ValueError:
+            offered.append(token)
+    return offered
+
+
+def check_json(name, lines, out, events):
+    """Rebuilds every stack from the events alone and holds the requests, the
+    statistics and the outermost answers against them."""
+    if events[0]["event"] != "start" or events[0]["schema"] != 1 or events[0]["program"] != name:
+        raise Failure(f"the trace does not start with its start event: {events[0]}")
+    if events[-1] != {"event": "end", "depth": 0, "status": 0}:
+        raise Failure(f"the trace does not end with its end event: {events[-1]}")
+    stacks = {}  # name: entries, top first
+    typed = [line for line in lines if line.strip() and line.strip()[0] != "x"]
+    open_calls, request = [], None
+    requests = pushes = pops = total_pushes = total_pops = 0
     sums, sizes, members = [], [], []
-    for event in events:
+
+    def stack(label):
+        if label not in stacks:
+            raise Failure(f"an event names the stack {label!r}, which the events never made: {sorted(stacks)}")
+        return stacks[label]
+
+    def sized(label, size, event):
+        if len(stack(label)) != size:
+            raise Failure(f"{event['event']} says {label} holds {size}; rebuilt it holds {len(stack(label))}")
+
+    for event in events[1:-1]:
         kind = event["event"]
-        if kind == "call":
+        if kind == "request_start":
+            if request is not None or event["index"] != requests % 65536 - (65536 if requests % 65536 > 32767 else 0):
+                raise Failure(f"request_start {event} as request {requests} starts")
+            if event["request"] != typed[requests].strip()[0]:
+                raise Failure(f"request_start of {event['request']!r}; the input has {typed[requests]!r}")
+            request = event
+        elif kind == "create":
+            stacks[event["stack"]] = []
+        elif kind == "release":
+            del stacks[event["stack"]]
+        elif kind == "slot":
+            stacks[event["stack"]] = stacks.pop(event["from"]) if event["from"] in stacks else stack(event["from"])
+        elif kind == "call":
             if event["depth"] != len(open_calls) + 1:
                 raise Failure(f"call at depth {event['depth']} with {len(open_calls)} calls open")
             open_calls.append(event["function"])
+            for shown in event["stacks"]:
+                sized(shown["name"], shown["size"], event)
         elif kind == "return":
             if not open_calls or open_calls[-1] != event["function"] or event["depth"] != len(open_calls):
                 raise Failure(f"return of {event['function']} at depth {event['depth']}, open: {open_calls[-3:]}")
             open_calls.pop()
+            if isinstance(event["result"], dict):
+                sized(event["result"]["stack"], event["result"]["size"], event)
             if event["depth"] == 1 and event["function"] == "Get_Size_R":
                 sizes.append(event["result"])
             if event["depth"] == 1 and event["function"] == "Q_Member_R":
@@ -118,21 +185,39 @@ def check_json(name, out, events):
         elif kind in ("push", "pop"):
             if event["depth"] != len(open_calls):
                 raise Failure(f"{kind} at depth {event['depth']} with {len(open_calls)} calls open")
-            top = event["entries"][0] if kind == "push" else None
-            if kind == "push" and top != (event["element"] if name == "skelvar" else
-                                          {"key": event["key"], "record": event["record"]}):
-                raise Failure(f"push of {event} does not show its entry on top")
+            entries = stack(event["stack"])
+            if kind == "push":
+                entries.insert(0, entry(name, event))
+            elif not entries or entries.pop(0) != entry(name, event):
+                raise Failure(f"pop of {entry(name, event)} from {event['stack']}, whose top is not that")
+            sized(event["stack"], event["size"], event)
             pushes += kind == "push"
             pops += kind == "pop"
         elif kind == "request":
+            if request is None or (event["index"], event["request"]) != (request["index"], request["request"]):
+                raise Failure(f"request {event} without its request_start {request}")
             if open_calls or (event["pushes"], event["pops"]) != (pushes, pops):
                 raise Failure(f"request {event['request']} says {event['pushes']} pushes and {event['pops']} "
                               f"pops; the events since the last one: {pushes} and {pops}")
+            read = event["answers"]
+            refused = [i for i, answer in enumerate(read) if isinstance(answer, dict)]
+            taken = read[:refused[0]] if refused else read
+            if refused not in ([], [len(read) - 1]) or taken != answers_typed(typed[requests])[:len(taken)]:
+                raise Failure(f"request {typed[requests]!r} read {read}")
+            for shown in event["stacks"]:
+                sized(shown["name"], shown["size"], event)
+                if "entries" in shown and shown["entries"] != stack(shown["name"]):
+                    raise Failure(f"the checkpoint of {shown['name']} is {shown['entries'][:5]}; rebuilt, "
+                                  f"{stack(shown['name'])[:5]}")
             total_pushes += pushes
             total_pops += pops
             pushes = pops = 0
+            requests += 1
+            request = None
             if event["request"] == "a":
                 sums.append((total_pushes % 65536, total_pops % 65536))
+    if requests != len(typed):
+        raise Failure(f"{requests} requests in the trace for {len(typed)} typed")
     if name == "skelvar":
         shown = [(int(p) % 65536, int(q) % 65536) for p, q, _ in STATS.findall(out)]
         if sums != shown:
@@ -157,17 +242,21 @@ def check_order(name, lines, merged):
         if glued and name == "skelvar":  # a brannoch name could hold "| " itself
             raise Failure(f"request {letter}: a trace line glued to the dialogue: {glued[0][:80]!r}")
         ends = [i for i, line in enumerate(trace_lines) if REQUEST_LINE.match(line)]
+        headers = [line for line in trace_lines if HEADER_LINE.match(line)]
         if number == 0 or letter == "x":
-            if ends:
+            if ends or headers:
                 raise Failure(f"request {letter} is announced without being typed")
             continue
+        header = HEADER_LINE.match(trace_lines[0]) if trace_lines else None
+        if len(headers) != 1 or not header or header.groups() != (str(number - 1).encode(), letter.encode()):
+            raise Failure(f"request {letter}: its trace does not start with its header: {trace_lines[:1]}")
         if len(ends) != 1 or REQUEST_LINE.match(trace_lines[ends[0]]).group(1) != letter.encode():
             raise Failure(f"request {letter}: request lines {[trace_lines[i] for i in ends]}")
         after = trace_lines[ends[0] + 1:]
         if any(not line.startswith(b"|   ") for line in after):
             raise Failure(f"request {letter}: trace lines after its summary: {after[:2]}")
         if name == "brannoch":
-            for line in trace_lines[:ends[0]]:
+            for line in trace_lines[1:ends[0]]:
                 kind = line[2:].split(b" ")[0].rstrip(b":")
                 allowed = {b"Make_KAPRec": "a", b"Free_RecMemory": "r", b"Free_String": "ar",
                            b"Push": "as", b"Pop": "rs", b"Create_Stack": "s", b"Free_Stack": "s"}.get(kind, "")
@@ -181,6 +270,7 @@ def main(name, program):
     statistics = answers = widest = 0
     sessions = [make(rng, big=number % 4 == 3) for number in range(SESSIONS)]
     sessions += [BIGGEST[name]] if name in BIGGEST else []
+    table = event_table()
     for number, lines in enumerate(sessions):
         try:
             plain, _ = run(program, lines)
@@ -196,7 +286,7 @@ def main(name, program):
             if not text or not json_trace:
                 raise Failure("no trace")
             widest = max(widest, check_text(text))
-            counted, told = check_json(name, plain, parse_json(json_trace))
+            counted, told = check_json(name, lines, plain, parse_json(json_trace, table))
             statistics += counted
             answers += told
             merged, _ = run(program, lines, "--trace", merged=True)

@@ -1,0 +1,99 @@
+// Holds the trace's own picture of the stacks against the real ones after every
+// request of a traced session: a watcher that passes everything on to the trace and,
+// at each request's end, reads each of the program's stacks through its public
+// operations (unwatched) and compares.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "trace_event.h"
+#include "tracer.h"
+#include "watch.h"
+
+namespace trace_model {
+
+// Reads a stack top first through its operations, leaving it as it was: the values
+// and whether each addresses a record.
+using Reader_T = std::vector<common::Trace_Item_T> (*)(const void *Stack);
+
+class Checking_Watcher_T final : public common::Watcher_T {
+public:
+    Checking_Watcher_T(common::Watcher_T *Inner, Reader_T Reader) : Trace(Inner), Read(Reader) {}
+
+    void Made(const void *Stack) override { Trace->Made(Stack); }
+    void Released(const void *Stack) override { Trace->Released(Stack); }
+    void Pushed(const void *Stack, std::int16_t Value, const void *Record, const common::Where_T &Where) override {
+        Trace->Pushed(Stack, Value, Record, Where);
+    }
+    void Popped(const void *Stack, const common::Where_T &Where) override { Trace->Popped(Stack, Where); }
+    void Stored(const void *Record) override { Trace->Stored(Record); }
+    void Unstored(const void *Record) override { Trace->Unstored(Record); }
+    void Name_Released(const char *Name) override { Trace->Name_Released(Name); }
+    void Called(const char *Function, bool Seeks, std::int16_t Sought, const void *Stack1, const void *Stack2,
+                const common::Where_T &Where) override {
+        Trace->Called(Function, Seeks, Sought, Stack1, Stack2, Where);
+    }
+    void Returned(const common::Where_T &Where) override { Trace->Returned(Where); }
+    void Answered(std::int16_t Answer, const common::Where_T &Where) override { Trace->Answered(Answer, Where); }
+    void Built(const void *Stack, const common::Where_T &Where) override { Trace->Built(Stack, Where); }
+    void Request_Starts(std::int16_t Index, char Letter) override { Trace->Request_Starts(Index, Letter); }
+    void Read_Number(std::int16_t Value) override { Trace->Read_Number(Value); }
+    void Read_Word(const char *Word) override { Trace->Read_Word(Word); }
+    void Refused(const char *Why) override { Trace->Refused(Why); }
+    void Slot(int Number, const void *Stack) override {
+        if (Slots.size() <= static_cast<std::size_t>(Number)) Slots.resize(static_cast<std::size_t>(Number) + 1);
+        Slots[static_cast<std::size_t>(Number)] = Stack;
+        Trace->Slot(Number, Stack);
+    }
+    void Ends(int Status) override { Trace->Ends(Status); }
+
+    void Request_Ends() override {
+        Trace->Request_Ends();
+        common::Watch(nullptr);  // the reading is the test's, not the program's
+        for (std::size_t Number = 0; Number < Slots.size(); ++Number) {
+            std::vector<common::Trace_Item_T> Seen = common::Traced_Entries(Slots[Number]);
+            const std::vector<common::Trace_Item_T> Real = Read(Slots[Number]);
+            ASSERT_EQ(Seen.size(), Real.size()) << "slot " << Number << " after request " << Requests;
+            for (std::size_t Index = 0; Index < Real.size(); ++Index) {
+                const common::Trace_Item_T &Traced = Seen[Seen.size() - 1 - Index];
+                EXPECT_EQ(Traced.Value, Real[Index].Value) << "slot " << Number << ", entry " << Index;
+                EXPECT_EQ(Traced.Record != 0, Real[Index].Record != 0) << "slot " << Number << ", entry " << Index;
+            }
+            ++Compared;
+        }
+        ++Requests;
+        common::Watch(this);
+    }
+
+    int Requests = 0;
+    int Compared = 0;  // stacks compared
+
+private:
+    common::Watcher_T *Trace;
+    Reader_T Read;
+    std::vector<const void *> Slots;
+};
+
+inline bool Nowhere(const char *, std::size_t) { return true; }
+
+// Runs Run on Input with the trace of Names on and checked at every request's end;
+// answers how many stacks were compared.
+inline int Checked_Run(void (*Run)(), const common::Trace_Names_T &Names, Reader_T Reader, const std::string &Input) {
+    std::istringstream In(Input);
+    std::ostringstream Out;
+    common::Attach_Console(In.rdbuf(), Out.rdbuf());
+    common::Start_Trace(common::Trace_Both, Names, Nowhere);
+    Checking_Watcher_T Checking(common::Watcher(), Reader);
+    common::Watch(&Checking);
+    Run();
+    common::Stop_Watching(0);
+    common::Flush_Console();
+    return Checking.Compared;
+}
+
+}  // namespace trace_model
