@@ -15,8 +15,8 @@ const Picture = (() => {
     return state;
   }
 
-  // A state of its own, to be changed without changing the one copied: an event's
-  // entries are never changed, so the stacks' arrays can be shared.
+  // A state of its own, to be changed without changing the one copied: a stack's
+  // array is replaced, never changed, so the arrays can be shared.
   function copy(state) {
     return { stacks: new Map(state.stacks), frames: state.frames.slice(), returned: state.returned.slice(),
              request: { ...state.request }, total: { ...state.total }, records: new Map(state.records),
@@ -25,26 +25,41 @@ const Picture = (() => {
 
   function own(state, name) { return state.program === "skelvar" ? Slots.includes(name) : name === "stack"; }
 
-  // Changes state as the event says.
+  // What a push or a pop carries: skelvar's element; brannoch's key and record.
+  const entry_of = (event) => (event.element !== undefined ? event.element : { key: event.key, record: event.record });
+  const entries = (state, name) => state.stacks.get(name) || [];
+  // A call's stacks as they stand when it starts, for its frame.
+  const framed = (state, event) =>
+    ({ ...event, stacks: event.stacks.map((stack) => ({ name: stack.name, entries: entries(state, stack.name) })) });
+
+  // Changes state as the event says: every stack rebuilt from the events, which
+  // carry what changed (the table of events is docs/TRACE.md).
   function apply(state, event) {
     // After a request the counts are its own, until the next request's first event.
     if (state.request.finished && event.event !== "request") state.request = { pushes: 0, pops: 0 };
     switch (event.event) {
       case "call":
         if (state.frames.length === 0) state.returned = [];  // a new utility: the old returns are done with
-        state.frames.push(event);
-        for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
+        state.frames.push(framed(state, event));
         break;
       case "return": {
         const frame = state.frames.pop();
-        state.returned = [{ frame, result: event.result, stack: event.stack }, ...state.returned].slice(0, 5);
-        if (Array.isArray(event.result)) state.stacks.set(event.stack, event.result);
+        const built = event.result !== null && typeof event.result === "object";
+        const result = built ? entries(state, event.result.stack) : event.result;
+        state.returned = [{ frame, result, stack: built ? event.result.stack : undefined }, ...state.returned].slice(0, 5);
         break;
       }
       case "push":
+        state.stacks.set(event.stack, [entry_of(event), ...entries(state, event.stack)]);
+        state.request.pushes += 1;
+        break;
       case "pop":
-        state.stacks.set(event.stack, event.entries);
-        state.request[event.event === "push" ? "pushes" : "pops"] += 1;
+        state.stacks.set(event.stack, entries(state, event.stack).slice(1));
+        state.request.pops += 1;
+        break;
+      case "slot":
+        state.stacks.set(event.stack, entries(state, event.from));
+        if (event.from !== event.stack) state.stacks.delete(event.from);
         break;
       case "create":
         state.stacks.set(event.stack, []);
@@ -56,7 +71,7 @@ const Picture = (() => {
         state.total.pushes += event.pushes;
         state.total.pops += event.pops;
         state.request = { pushes: event.pushes, pops: event.pops, finished: true };
-        for (const stack of event.stacks) state.stacks.set(stack.name, stack.entries);
+        for (const stack of event.stacks) if (stack.entries) state.stacks.set(stack.name, stack.entries);
         for (const name of [...state.stacks.keys()]) if (!own(state, name)) state.stacks.delete(name);
         state.frames = [];
         state.returned = [];

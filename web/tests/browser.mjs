@@ -67,10 +67,29 @@ const ended = (page) => page.evaluate(() => window.stackDemosPage.exitStatus() !
 const drawn = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll("#stacks .stack")]
   .map((stack) => [stack.dataset.name, [...stack.querySelectorAll(".box")].map((box) => box.textContent)])));
 
-function expectedBoxes(program, requestEvent, records) {
+// The stacks after the last request, rebuilt from the events alone (and held against
+// each checkpoint on the way), each as the texts of its first boxes.
+function expectedBoxes(events, records) {
+  const stacks = new Map();
+  let last = null;
+  for (const event of events) {
+    const entries = stacks.get(event.stack) || [];
+    const entry = event.element !== undefined ? event.element : { key: event.key, record: event.record };
+    if (event.event === "create") stacks.set(event.stack, []);
+    else if (event.event === "release") stacks.delete(event.stack);
+    else if (event.event === "slot") stacks.set(event.stack, stacks.get(event.from) || []);
+    else if (event.event === "push") stacks.set(event.stack, [entry, ...entries]);
+    else if (event.event === "pop") stacks.set(event.stack, entries.slice(1));
+    else if (event.event === "request") {
+      last = event;
+      for (const stack of event.stacks)
+        if (stack.entries && JSON.stringify(stack.entries) !== JSON.stringify(stacks.get(stack.name)))
+          fail(`request ${event.index}: the checkpoint of ${stack.name} is not the stack rebuilt from the events`);
+    }
+  }
   const text = (entry) => typeof entry === "number" ? String(entry)
     : `${entry.key} ${records.get(entry.record).name} (${records.get(entry.record).mode})`;
-  return Object.fromEntries(requestEvent.stacks.map((stack) => [stack.name, stack.entries.slice(0, 24).map(text)]));
+  return Object.fromEntries(last.stacks.map((stack) => [stack.name, (stacks.get(stack.name) || []).slice(0, 24).map(text)]));
 }
 
 async function runTranscript(program, input, expected, traced) {
@@ -91,7 +110,7 @@ async function runTranscript(program, input, expected, traced) {
       if (requests.length > checkedRequests && !(await ended(page))) {
         checkedRequests = requests.length;
         const records = new Map(events.filter((event) => event.event === "make").map((event) => [event.record, event]));
-        const want = expectedBoxes(program, requests[requests.length - 1], records);
+        const want = expectedBoxes(events, records);
         const got = await drawn(page);
         for (const [name, boxes] of Object.entries(want))
           if (JSON.stringify(got[name]) !== JSON.stringify(boxes))
