@@ -24,6 +24,8 @@ void Stop_Watching(int Status) {
 
 namespace {
 
+constexpr std::size_t Checkpoint_Spacing = 8;
+
 // A stack as the tracer sees it: its name and its entries, bottom first.
 struct Stack_Picture_T {
     std::string Name;
@@ -146,8 +148,9 @@ public:
     void Read_Word(const char *Word) override { Answer({Trace_Answer_T::Word, 0, Word}); }
     void Refused(const char *Why) override { Answer({Trace_Answer_T::Refused, 0, Why}); }
 
-    // The stacks go in full into the JSON once at least as many events have passed
-    // since they last did as they hold entries, so that the trace grows with the work.
+    // The stacks go in full into the JSON once at least Checkpoint_Spacing times as
+    // many events have passed since they last did as they hold entries, so that the
+    // trace grows with the work, and the checkpoints add at most a little to it.
     void Request_Ends() override {
         Request_Event Event{Request.Index, Request.Letter, &Request.Answers, Request.Pushes, Request.Pops, {},
                             false};
@@ -157,7 +160,7 @@ public:
             Event.Stacks.push_back(Shown(Stack));
             Entries += Event.Stacks.back().Items->size();
         }
-        Event.Checkpoint = Since_Checkpoint >= Entries;
+        Event.Checkpoint = Since_Checkpoint >= Checkpoint_Spacing * Entries;
         Emit(Event);
         if (Event.Checkpoint) Since_Checkpoint = 0;
         Request = Open_Request_T{};
