@@ -7,7 +7,9 @@
 //   c-malloc       a C stack: a struct per node, malloc and free
 //   forward-list   std::forward_list: push_front, front, pop_front
 //   deque-stack    std::stack on its default std::deque (blocks of nodes, not one each)
-//   skelvar-stack  skelvar's own stack: Push, Top, Pop, with their counters and trace tests
+//   skelvar-stack  skelvar's own stack: Push, Top, Pop, with their counters and the
+//                  trace compiled in and off, as the programs run (a fourth word,
+//                  --trace, would turn it on: so the compiler keeps its tests)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,10 @@
 #include <forward_list>
 #include <stack>
 
+#include "console.h"
 #include "stack.h"
+#include "trace.h"
+#include "tracer.h"
 
 namespace {
 
@@ -121,8 +126,12 @@ constexpr Anchor_T Anchors[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[3], "--trace") == 0) {
+        common::Attach_Standard_Console();
+        common::Start_Trace(common::Trace_Json, skelvar::Trace_Names);
+    }
     for (const Anchor_T &Anchor : Anchors) {
-        if (argc != 3 || std::strcmp(argv[1], Anchor.Kind) != 0) continue;
+        if ((argc != 3 && argc != 4) || std::strcmp(argv[1], Anchor.Kind) != 0) continue;
         long Sum = Anchor.Run(std::atol(argv[2]));
         Escape(Sum);
         return 0;

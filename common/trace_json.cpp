@@ -109,7 +109,7 @@ std::string Stack_List(const std::vector<Trace_Stack_T> &Stacks, bool In_Full) {
 }
 
 std::string Where_Fields(const Where_T &Where) {
-    return ",\"file\":" + Quoted(Where.File) + ",\"line\":" + Number(Where.Line);
+    return ",\"file\":" + Quoted(Where.file_name()) + ",\"line\":" + Number(Where.line());
 }
 
 std::string Answer(const Trace_Answer_T &Read) {

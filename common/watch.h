@@ -11,18 +11,34 @@
 #pragma once
 
 #include <cstdint>
+#include <version>
+#ifdef __cpp_lib_source_location
+#include <source_location>
+#endif
 
 namespace common {
 
-// A line of the source, as built (the file relative to the repository). Here(), as a
-// defaulted parameter, is the line of the call.
-struct Where_T {
+// A line of the source, as built (the file relative to the repository): current(), as
+// a defaulted parameter, is the line of the call. Where the library has
+// std::source_location it is that, one pointer to hand over; else the same two
+// things by value.
+#ifdef __cpp_lib_source_location
+using Where_T = std::source_location;
+#else
+class Where_T {
+public:
+    static constexpr Where_T current(const char *File = __builtin_FILE(), unsigned Line = __builtin_LINE()) {
+        return Where_T(File, Line);
+    }
+    constexpr const char *file_name() const { return File; }
+    constexpr unsigned line() const { return Line; }
+
+private:
+    constexpr Where_T(const char *In, unsigned At) : File(In), Line(At) {}
     const char *File;
     unsigned Line;
-    static constexpr Where_T Here(const char *File = __builtin_FILE(), unsigned Line = __builtin_LINE()) {
-        return {File, Line};
-    }
 };
+#endif
 
 // What watches: the trace implements it.
 class Watcher_T {
@@ -75,11 +91,21 @@ inline Watcher_T *Watcher() {
 #endif
 }
 
+namespace watch_detail {
+// The telling itself, out of the way of the operations: never inlined, kept apart as
+// code that seldom runs, so that an operation stays small enough to inline.
+template <typename... Parameters, typename... Arguments>
+[[gnu::cold, gnu::noinline]] void Tell_Watcher(Watcher_T *Watching, void (Watcher_T::*What)(Parameters...),
+                                             Arguments... Given) {
+    (Watching->*What)(Given...);
+}
+}  // namespace watch_detail
+
 // Calls What on the watcher with Arguments, while there is one.
 template <typename... Parameters, typename... Arguments>
-inline void Tell(void (Watcher_T::*What)(Parameters...), Arguments &&...Given) {
+inline void Tell(void (Watcher_T::*What)(Parameters...), Arguments... Given) {
     if (Watcher_T *const Watching = Watcher(); Watching != nullptr) [[unlikely]]
-        (Watching->*What)(static_cast<Arguments &&>(Given)...);
+        watch_detail::Tell_Watcher(Watching, What, Given...);
 }
 
 // One call of a recursive utility, from its first line to its return: every return
@@ -89,32 +115,35 @@ class Call_T {
 public:
     Call_T(const char *Function, const void *Stack, const Where_T &Caller) {
         if (Watching != nullptr) [[unlikely]]
-            Watching->Called(Function, false, 0, Stack, nullptr, Caller);
+            watch_detail::Tell_Watcher(Watching, &Watcher_T::Called, Function, false, std::int16_t{0}, Stack,
+                                       static_cast<const void *>(nullptr), Caller);
     }
     Call_T(const char *Function, std::int16_t Sought, const void *Stack, const Where_T &Caller) {
         if (Watching != nullptr) [[unlikely]]
-            Watching->Called(Function, true, Sought, Stack, nullptr, Caller);
+            watch_detail::Tell_Watcher(Watching, &Watcher_T::Called, Function, true, Sought, Stack,
+                                       static_cast<const void *>(nullptr), Caller);
     }
     Call_T(const char *Function, const void *Stack1, const void *Stack2, const Where_T &Caller) {
         if (Watching != nullptr) [[unlikely]]
-            Watching->Called(Function, false, 0, Stack1, Stack2, Caller);
+            watch_detail::Tell_Watcher(Watching, &Watcher_T::Called, Function, false, std::int16_t{0}, Stack1,
+                                       Stack2, Caller);
     }
     Call_T(const Call_T &) = delete;
     Call_T &operator=(const Call_T &) = delete;
 
-    void Returns(const Where_T &Where = Where_T::Here()) const {
+    void Returns(const Where_T &Where = Where_T::current()) const {
         if (Watching != nullptr) [[unlikely]]
-            Watching->Returned(Where);
+            watch_detail::Tell_Watcher(Watching, &Watcher_T::Returned, Where);
     }
-    std::int16_t Returns(std::int16_t Answer, const Where_T &Where = Where_T::Here()) const {
+    std::int16_t Returns(std::int16_t Answer, const Where_T &Where = Where_T::current()) const {
         if (Watching != nullptr) [[unlikely]]
-            Watching->Answered(Answer, Where);
+            watch_detail::Tell_Watcher(Watching, &Watcher_T::Answered, Answer, Where);
         return Answer;
     }
     template <typename Stack_T>  // a stack handle; Returns(0) is a number
-    Stack_T *Returns(Stack_T *Built, const Where_T &Where = Where_T::Here()) const {
+    Stack_T *Returns(Stack_T *Built, const Where_T &Where = Where_T::current()) const {
         if (Watching != nullptr) [[unlikely]]
-            Watching->Built(Built, Where);
+            watch_detail::Tell_Watcher(Watching, &Watcher_T::Built, static_cast<const void *>(Built), Where);
         return Built;
     }
 

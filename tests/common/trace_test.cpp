@@ -28,7 +28,9 @@ const std::vector<Trace_Item_T> Two_Records = Counting(2, 4);
 const std::vector<Trace_Item_T> One_Record = Counting(1, 2);
 const std::vector<Trace_Answer_T> Answers{
     {Trace_Answer_T::Number, 0}, {Trace_Answer_T::Word, 0, "Jos\xc3\xa9"}, {Trace_Answer_T::Refused, 0, "not a number"}};
-const Where_T Here{"skelvar/rec_util.cpp", 21};
+const Where_T Here = Where_T::current();
+// Here's position as the JSON tells it: the file relative to the repository.
+const std::string At = ",\"file\":\"tests/common/trace_test.cpp\",\"line\":" + std::to_string(Here.line());
 
 std::string Lines;  // what the trace wrote
 
@@ -112,20 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "| Free_String " + std::string(37, 'x') + "... (the name of #2)\n"},
         Line_Case{"NameNeverStored", Trace_Text, Free_Name_Event{0, "Bob", 0}, "| Free_String Bob (never stored)\n"},
         Line_Case{"JsonPushCarriesItsSizeAndLine", Trace_Json, Push_Event{2, {3}, {"0", &Three}, Here},
-                  "{\"event\":\"push\",\"depth\":2,\"element\":3,\"stack\":\"0\",\"size\":3,"
-                  "\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+                  "{\"event\":\"push\",\"depth\":2,\"element\":3,\"stack\":\"0\",\"size\":3" +
+                      At + "}\n"},
         Line_Case{"JsonRecordsAndCall", Trace_Json,
                   Call_Event{1, "Q_Member_R", Trace_Item_T{7}, {{"stack", &One_Record}}, Here},
                   "{\"event\":\"call\",\"depth\":1,\"function\":\"Q_Member_R\",\"element\":7,\"stacks\":"
-                  "[{\"name\":\"stack\",\"size\":1}],\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+                  "[{\"name\":\"stack\",\"size\":1}]" + At + "}\n"},
         Line_Case{"JsonReturnOfNothingIsNull", Trace_Json,
                   Return_Event{4, "Make_Empty_R", std::nullopt, Return_Event::Nothing, 0, {}, Here},
-                  "{\"event\":\"return\",\"depth\":4,\"function\":\"Make_Empty_R\",\"result\":null,"
-                  "\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+                  "{\"event\":\"return\",\"depth\":4,\"function\":\"Make_Empty_R\",\"result\":null" +
+                      At + "}\n"},
         Line_Case{"JsonBuiltStackByNameAndSize", Trace_Json,
                   Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
                   "{\"event\":\"return\",\"depth\":1,\"function\":\"Copy_Stack_R\",\"result\":{\"stack\":\"copy of "
-                  "0\",\"size\":2},\"file\":\"skelvar/rec_util.cpp\",\"line\":21}\n"},
+                  "0\",\"size\":2}" + At + "}\n"},
         Line_Case{"JsonRequestWithAnswersAndCheckpoint", Trace_Json,
                   Request_Event{4, 'c', &Answers, 1, 2, {{"0", &Two}, {"1", &None}}, true},
                   "{\"event\":\"request\",\"depth\":0,\"index\":4,\"request\":\"c\",\"answers\":[0,\"Jos\xc3\xa9\","
