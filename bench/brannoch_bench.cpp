@@ -1,8 +1,8 @@
 // The record stack of brannoch against the floor of one new or delete per push or pop.
 #include "brannoch.h"
-#include "trace.h"
 #include "floor.h"
 #include "stack.h"
+#include "trace.h"
 #include "trace_event.h"
 
 using namespace brannoch;

@@ -9,9 +9,9 @@
 #include "floor.h"
 #include "rec_util.h"
 #include "skelvar.h"
-#include "trace.h"
 #include "stack.h"
 #include "statistics.h"
+#include "trace.h"
 #include "trace_event.h"
 
 using namespace common;

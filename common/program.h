@@ -13,9 +13,9 @@ namespace common {
 
 // What a program gives the frame.
 struct Program_T {
-    const char *Name;   // as the user types it
-    const char *Usage;  // what --help says of the program and its requests (the options follow)
-    void (*Run)();      // one whole dialogue on the attached console
+    const char *Name;            // as the user types it
+    const char *Usage;           // what --help says of the program and its requests (the options follow)
+    void (*Run)();               // one whole dialogue on the attached console
     const Trace_Names_T *Trace;  // how its trace names its stacks; null: no --trace
 };
 

@@ -14,8 +14,8 @@ namespace {
 
 struct Trace_Lines_T {
     Trace_Sink_T Sink = Write_Error;
-    bool Joined = false;              // standard error shows among standard output
-    bool Echoes = false;              // standard input is a terminal, whose echo may end a typed line
+    bool Joined = false;               // standard error shows among standard output
+    bool Echoes = false;               // standard input is a terminal, whose echo may end a typed line
     std::uint64_t Written_Before = 0;  // the dialogue's length at the last trace line
 };
 
@@ -40,7 +40,8 @@ void Start_Trace_Lines(Trace_Sink_T Given) {
 void Write_Trace_Line(std::string_view Text) {
     Flush_Console();
     const Output_Mark_T Mark = Output_Mark();
-    const bool Open = Mark.Line_Open && Mark.Written != Lines.Written_Before && !(Lines.Echoes && Mark.Waited);
+    const bool Open =
+        Mark.Line_Open && Mark.Written != Lines.Written_Before && !(Lines.Echoes && Mark.Waited);
     const bool Break = Lines.Joined && Open;
     char Short[256];
     std::string Long;

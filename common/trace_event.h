@@ -73,15 +73,15 @@ struct Return_Event {
     const char *Function;
     std::optional<Trace_Item_T> Sought;
     enum Result_T { Nothing, Size, Found, Removed, Built } Result;
-    int Number;               // Size: the size; Found, Removed: 1 or 0
-    Trace_Stack_T Stack;      // Built: the stack built
-    Where_T Where;      // the line that returned
+    int Number;           // Size: the size; Found, Removed: 1 or 0
+    Trace_Stack_T Stack;  // Built: the stack built
+    Where_T Where;        // the line that returned
 };
 struct Push_Event {
     int Depth;
     Trace_Item_T Item;
     Trace_Stack_T Stack;  // after
-    Where_T Where;  // the line that pushed
+    Where_T Where;        // the line that pushed
 };
 struct Pop_Event {
     int Depth;
@@ -119,10 +119,9 @@ struct Free_Name_Event {
     int Record;  // 0: never stored
 };
 
-using Trace_Event_T =
-    std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event, Return_Event,
-                 Push_Event, Pop_Event, Create_Event, Release_Event, Slot_Event, Make_Event, Free_Event,
-                 Free_Name_Event>;
+using Trace_Event_T = std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event,
+                                   Return_Event, Push_Event, Pop_Event, Create_Event, Release_Event,
+                                   Slot_Event, Make_Event, Free_Event, Free_Name_Event>;
 
 // The version of the JSON's meaning, in the start event; a change of meaning bumps it.
 constexpr int Trace_Schema = 1;

@@ -3,6 +3,7 @@
 // Text is written as UTF-8 where it is valid UTF-8, and byte by byte as \u00XX
 // (read as Latin-1) where it is not, so that every line parses.
 #include <charconv>
+#include <concepts>
 #include <string>
 
 #include "trace_event.h"
@@ -64,7 +65,7 @@ std::string Quoted(const std::string &Text) {
 
 std::string Label(int Record) { return Quoted("#" + std::to_string(Record)); }
 
-std::string Number(long long Value) { return std::to_string(Value); }
+std::string Number(std::integral auto Value) { return std::to_string(Value); }
 
 // skelvar's element is a number; brannoch's entry, its key and stored record.
 std::string Item(const Trace_Item_T &Item) {
@@ -139,7 +140,8 @@ std::string Result(const Return_Event &Event) {
 std::string Change(const char *Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
                    const Where_T &Where) {
     return std::string("\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth) + Item_Fields(Item) +
-           ",\"stack\":" + Quoted(Stack.Name) + ",\"size\":" + Number(Stack.Items->size()) + Where_Fields(Where);
+           ",\"stack\":" + Quoted(Stack.Name) + ",\"size\":" + Number(Stack.Items->size()) +
+           Where_Fields(Where);
 }
 
 std::string Head(const char *Kind, int Depth) {
@@ -149,8 +151,8 @@ std::string Head(const char *Kind, int Depth) {
 // Each event's fields, "event" and "depth" first.
 struct Fields_T {
     std::string operator()(const Start_Event &Event) const {
-        return Head("start", 0) + ",\"schema\":" + Number(Trace_Schema) + ",\"program\":" + Quoted(Event.Program) +
-               ",\"version\":" + Quoted(Event.Version);
+        return Head("start", 0) + ",\"schema\":" + Number(Trace_Schema) +
+               ",\"program\":" + Quoted(Event.Program) + ",\"version\":" + Quoted(Event.Version);
     }
     std::string operator()(const End_Event &Event) const {
         return Head("end", 0) + ",\"status\":" + Number(Event.Status);
@@ -166,11 +168,13 @@ struct Fields_T {
         }
         return Head("request", 0) + ",\"index\":" + Number(Event.Index) + Letter(Event.Letter) +
                ",\"answers\":" + Answers + "],\"pushes\":" + Number(Event.Pushes) +
-               ",\"pops\":" + Number(Event.Pops) + ",\"stacks\":" + Stack_List(Event.Stacks, Event.Checkpoint);
+               ",\"pops\":" + Number(Event.Pops) +
+               ",\"stacks\":" + Stack_List(Event.Stacks, Event.Checkpoint);
     }
     std::string operator()(const Call_Event &Event) const {
-        return Head("call", Event.Depth) + ",\"function\":" + Quoted(Event.Function) + Sought_Fields(Event.Sought) +
-               ",\"stacks\":" + Stack_List(Event.Stacks, false) + Where_Fields(Event.Where);
+        return Head("call", Event.Depth) + ",\"function\":" + Quoted(Event.Function) +
+               Sought_Fields(Event.Sought) + ",\"stacks\":" + Stack_List(Event.Stacks, false) +
+               Where_Fields(Event.Where);
     }
     std::string operator()(const Return_Event &Event) const {
         return Head("return", Event.Depth) + ",\"function\":" + Quoted(Event.Function) +
@@ -189,8 +193,8 @@ struct Fields_T {
         return Head("release", Event.Depth) + ",\"stack\":" + Quoted(Event.Stack);
     }
     std::string operator()(const Slot_Event &Event) const {
-        return Head("slot", Event.Depth) + ",\"slot\":" + Number(Event.Slot) + ",\"stack\":" + Quoted(Event.Stack) +
-               ",\"from\":" + Quoted(Event.From);
+        return Head("slot", Event.Depth) + ",\"slot\":" + Number(Event.Slot) +
+               ",\"stack\":" + Quoted(Event.Stack) + ",\"from\":" + Quoted(Event.From);
     }
     std::string operator()(const Make_Event &Event) const {
         return Head("make", Event.Depth) + Item_Fields(Event.Item) + ",\"name\":" + Quoted(Event.Name) +

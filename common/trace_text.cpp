@@ -143,16 +143,18 @@ std::string Answer_Text(const Trace_Answer_T &Read) {
 
 std::string Record_Label(int Record) { return "#" + std::to_string(Record); }
 
-std::string Sought_Text(const std::optional<Trace_Item_T> &Sought) { return Sought ? Item_Text(*Sought) : ""; }
+std::string Sought_Text(const std::optional<Trace_Item_T> &Sought) {
+    return Sought ? Item_Text(*Sought) : "";
+}
 
 // Each event's lines; the calls are shown one level out from what they do.
 struct Lines_T {
-    void operator()(const Start_Event &) const {}
-    void operator()(const End_Event &) const {}
-    void operator()(const Request_Start_Event &) const {}  // its header comes with its first line
+    void operator()(const Start_Event & /*Event*/) const {}
+    void operator()(const End_Event & /*Event*/) const {}
+    void operator()(const Request_Start_Event & /*Event*/) const {}  // its header comes with its first line
     void operator()(const Request_Event &Event) const {
-        std::string Line = Letter_Text(Event.Letter) + ": " + Counted(Event.Pushes, " push", " pushes") + ", " +
-                           Counted(Event.Pops, " pop", " pops");
+        std::string Line = Letter_Text(Event.Letter) + ": " + Counted(Event.Pushes, " push", " pushes") +
+                           ", " + Counted(Event.Pops, " pop", " pops");
         const auto Held = std::count_if(Event.Stacks.begin(), Event.Stacks.end(),
                                         [](const Trace_Stack_T &Stack) { return !Stack.Items->empty(); });
         if (Held == 0)
@@ -174,7 +176,9 @@ struct Lines_T {
     void operator()(const Return_Event &Event) const {
         const std::string Function = Event.Function;
         const std::string Sought = Sought_Text(Event.Sought);
-        const auto Line = [&Event](const std::vector<Piece_T> &Pieces) { Write(Event.Depth - 1, Event.Depth, Pieces); };
+        const auto Line = [&Event](const std::vector<Piece_T> &Pieces) {
+            Write(Event.Depth - 1, Event.Depth, Pieces);
+        };
         switch (Event.Result) {
             case Return_Event::Nothing: break;  // the calls and operations below have told it all
             case Return_Event::Size: Line({{Function + " returns " + std::to_string(Event.Number)}}); break;
@@ -183,9 +187,12 @@ struct Lines_T {
                        (Event.Number != 0 ? " found" : " not found")}});
                 break;
             case Return_Event::Removed:
-                Line({{Function + ": " + Sought + (Event.Number != 0 ? " found and removed" : " not found")}});
+                Line(
+                    {{Function + ": " + Sought + (Event.Number != 0 ? " found and removed" : " not found")}});
                 break;
-            case Return_Event::Built: Line({{Function + " returns " + Event.Stack.Name + " "}, {"", &Event.Stack}}); break;
+            case Return_Event::Built:
+                Line({{Function + " returns " + Event.Stack.Name + " "}, {"", &Event.Stack}});
+                break;
         }
     }
     void operator()(const Push_Event &Event) const {
@@ -207,8 +214,8 @@ struct Lines_T {
     }
     void operator()(const Make_Event &Event) const {
         Write(Event.Depth, Event.Depth,
-              {{"Make_KAPRec " + Record_Label(Event.Item.Record) + ": number " + std::to_string(Event.Item.Value) +
-                ", name " + Name_Text(Event.Name) + ", " + Event.Mode}});
+              {{"Make_KAPRec " + Record_Label(Event.Item.Record) + ": number " +
+                std::to_string(Event.Item.Value) + ", name " + Name_Text(Event.Name) + ", " + Event.Mode}});
     }
     void operator()(const Free_Event &Event) const {
         Write(Event.Depth, Event.Depth, {{"Free_RecMemory " + Record_Label(Event.Item.Record)}});
@@ -216,7 +223,8 @@ struct Lines_T {
     void operator()(const Free_Name_Event &Event) const {
         Write(Event.Depth, Event.Depth,
               {{"Free_String " + Name_Text(Event.Name) +
-                (Event.Record != 0 ? " (the name of " + Record_Label(Event.Record) + ")" : std::string(" (never stored)"))}});
+                (Event.Record != 0 ? " (the name of " + Record_Label(Event.Record) + ")"
+                                   : std::string(" (never stored)"))}});
     }
 };
 

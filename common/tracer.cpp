@@ -154,13 +154,13 @@ public:
     void Request_Ends() override {
         Request_Event Event{Request.Index, Request.Letter, &Request.Answers, Request.Pushes, Request.Pops, {},
                             false};
-        std::size_t Entries = 0;
+        std::size_t Held = 0;
         for (const void *Stack : Slots) {
             if (Stack == nullptr) continue;
             Event.Stacks.push_back(Shown(Stack));
-            Entries += Event.Stacks.back().Items->size();
+            Held += Event.Stacks.back().Items->size();
         }
-        Event.Checkpoint = Since_Checkpoint >= Checkpoint_Spacing * Entries;
+        Event.Checkpoint = Since_Checkpoint >= Checkpoint_Spacing * Held;
         Emit(Event);
         if (Event.Checkpoint) Since_Checkpoint = 0;
         Request = Open_Request_T{};
@@ -208,7 +208,8 @@ private:
         if (Frames.empty()) return Names.Loose_Name;
         const Frame_T &Maker = Frames.back();
         for (const Trace_Maker_T &Known : Names.Makers)
-            if (std::string_view(Known.Function) == Maker.Function) return Known.Prefix + Name_Of(Maker.Stack1);
+            if (std::string_view(Known.Function) == Maker.Function)
+                return Known.Prefix + Name_Of(Maker.Stack1);
         return Names.Loose_Name;
     }
 
@@ -228,7 +229,8 @@ private:
         ++Since_Checkpoint;
         if (Format != Trace_Text) Write_Json_Event(Event);
         if (Format == Trace_Json) return;
-        const bool Setting_Up = std::holds_alternative<Create_Event>(Event) || std::holds_alternative<Slot_Event>(Event);
+        const bool Setting_Up =
+            std::holds_alternative<Create_Event>(Event) || std::holds_alternative<Slot_Event>(Event);
         if (!Session && Setting_Up) return;
         if (Request.Open && !Request.Header_Written && !std::holds_alternative<Request_Start_Event>(Event)) {
             Request.Header_Written = true;

@@ -48,7 +48,7 @@ public:
     // Value is the element, or a key whose stored record is Record (null: none).
     virtual void Pushed(const void *Stack, std::int16_t Value, const void *Record, const Where_T &Where) = 0;
     virtual void Popped(const void *Stack, const Where_T &Where) = 0;
-    virtual void Stored(const void *Record) = 0;  // a stored record, its fields set
+    virtual void Stored(const void *Record) = 0;    // a stored record, its fields set
     virtual void Unstored(const void *Record) = 0;  // just before its release
     virtual void Name_Released(const char *Name) = 0;
     // A utility starts: Sought is the element it seeks when Seeks; Stack2 null when it has one.
@@ -96,7 +96,7 @@ namespace watch_detail {
 // code that seldom runs, so that an operation stays small enough to inline.
 template <typename... Parameters, typename... Arguments>
 [[gnu::cold, gnu::noinline]] void Tell_Watcher(Watcher_T *Watching, void (Watcher_T::*What)(Parameters...),
-                                             Arguments... Given) {
+                                               Arguments... Given) {
     (Watching->*What)(Given...);
 }
 }  // namespace watch_detail

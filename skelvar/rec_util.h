@@ -28,7 +28,8 @@ Stack_T Copy_Stack_R(Stack_T Stack, common::Where_T Caller = common::Where_T::cu
 void Make_Empty_R(Stack_T Stack, common::Where_T Caller = common::Where_T::current());
 
 // 1 when Element occurs in the stack, else 0.
-std::int16_t Q_Member_R(Element_T Element, Stack_T Stack, common::Where_T Caller = common::Where_T::current());
+std::int16_t Q_Member_R(Element_T Element, Stack_T Stack,
+                        common::Where_T Caller = common::Where_T::current());
 
 // Removes the topmost occurrence of El, if any; the other elements keep their order.
 void Delete_R(Element_T El, Stack_T Stack, common::Where_T Caller = common::Where_T::current());

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstddef>
 
-
 namespace skelvar {
 
 namespace {

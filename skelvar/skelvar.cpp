@@ -61,7 +61,8 @@ void Put(StackArray_T &Stacks, std::int16_t StackNum, Stack_T Stack) {
 }
 
 void Initialise(StackArray_T &Stacks) {
-    for (std::int16_t StackNum = 0; StackNum <= Highest_Stack; ++StackNum) Put(Stacks, StackNum, Create_Stack());
+    for (std::size_t StackNum = 0; StackNum < Stacks.size(); ++StackNum)
+        Put(Stacks, static_cast<std::int16_t>(StackNum), Create_Stack());
     Write_Text("Here we go !\n");
 }
 

@@ -41,7 +41,8 @@ std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
 void Pop(Stack_T Stack, common::Where_T Where) {
     assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
-    common::Tell(&common::Watcher_T::Popped, Stack, Where);  // a pop cannot fail: told before, Where is done with
+    common::Tell(&common::Watcher_T::Popped, Stack,
+                 Where);  // a pop cannot fail: told before, Where is done with
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
 }

@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<common::Trace_Item_T> Read(const void *Handle) {
-    const auto Stack = const_cast<void *>(Handle);  // read through operations that take a handle
+    auto *const Stack = const_cast<void *>(Handle);  // read through operations that take a handle
     std::vector<brannoch::KAPRec_T> Entries;
     while (brannoch::Q_EmptyStack(Stack) == 0) {
         Entries.push_back(brannoch::Top(Stack));
@@ -18,7 +18,9 @@ std::vector<common::Trace_Item_T> Read(const void *Handle) {
     }
     for (auto Entry = Entries.rbegin(); Entry != Entries.rend(); ++Entry) brannoch::Push(*Entry, Stack);
     std::vector<common::Trace_Item_T> Items;
-    for (const brannoch::KAPRec_T &Entry : Entries) Items.push_back({Entry.Key, Entry.Address != nullptr ? 1 : 0});
+    Items.reserve(Entries.size());
+    for (const brannoch::KAPRec_T &Entry : Entries)
+        Items.push_back({Entry.Key, Entry.Address != nullptr ? 1 : 0});
     return Items;
 }
 

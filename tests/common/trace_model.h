@@ -27,7 +27,8 @@ public:
 
     void Made(const void *Stack) override { Trace->Made(Stack); }
     void Released(const void *Stack) override { Trace->Released(Stack); }
-    void Pushed(const void *Stack, std::int16_t Value, const void *Record, const common::Where_T &Where) override {
+    void Pushed(const void *Stack, std::int16_t Value, const void *Record,
+                const common::Where_T &Where) override {
         Trace->Pushed(Stack, Value, Record, Where);
     }
     void Popped(const void *Stack, const common::Where_T &Where) override { Trace->Popped(Stack, Where); }
@@ -39,14 +40,17 @@ public:
         Trace->Called(Function, Seeks, Sought, Stack1, Stack2, Where);
     }
     void Returned(const common::Where_T &Where) override { Trace->Returned(Where); }
-    void Answered(std::int16_t Answer, const common::Where_T &Where) override { Trace->Answered(Answer, Where); }
+    void Answered(std::int16_t Answer, const common::Where_T &Where) override {
+        Trace->Answered(Answer, Where);
+    }
     void Built(const void *Stack, const common::Where_T &Where) override { Trace->Built(Stack, Where); }
     void Request_Starts(std::int16_t Index, char Letter) override { Trace->Request_Starts(Index, Letter); }
     void Read_Number(std::int16_t Value) override { Trace->Read_Number(Value); }
     void Read_Word(const char *Word) override { Trace->Read_Word(Word); }
     void Refused(const char *Why) override { Trace->Refused(Why); }
     void Slot(int Number, const void *Stack) override {
-        if (Slots.size() <= static_cast<std::size_t>(Number)) Slots.resize(static_cast<std::size_t>(Number) + 1);
+        if (Slots.size() <= static_cast<std::size_t>(Number))
+            Slots.resize(static_cast<std::size_t>(Number) + 1);
         Slots[static_cast<std::size_t>(Number)] = Stack;
         Trace->Slot(Number, Stack);
     }
@@ -62,7 +66,8 @@ public:
             for (std::size_t Index = 0; Index < Real.size(); ++Index) {
                 const common::Trace_Item_T &Traced = Seen[Seen.size() - 1 - Index];
                 EXPECT_EQ(Traced.Value, Real[Index].Value) << "slot " << Number << ", entry " << Index;
-                EXPECT_EQ(Traced.Record != 0, Real[Index].Record != 0) << "slot " << Number << ", entry " << Index;
+                EXPECT_EQ(Traced.Record != 0, Real[Index].Record != 0)
+                    << "slot " << Number << ", entry " << Index;
             }
             ++Compared;
         }
@@ -79,11 +84,12 @@ private:
     std::vector<const void *> Slots;
 };
 
-inline bool Nowhere(const char *, std::size_t) { return true; }
+inline bool Nowhere(const char * /*Text*/, std::size_t /*Length*/) { return true; }
 
 // Runs Run on Input with the trace of Names on and checked at every request's end;
 // answers how many stacks were compared.
-inline int Checked_Run(void (*Run)(), const common::Trace_Names_T &Names, Reader_T Reader, const std::string &Input) {
+inline int Checked_Run(void (*Run)(), const common::Trace_Names_T &Names, Reader_T Reader,
+                       const std::string &Input) {
     std::istringstream In(Input);
     std::ostringstream Out;
     common::Attach_Console(In.rdbuf(), Out.rdbuf());

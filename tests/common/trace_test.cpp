@@ -26,8 +26,9 @@ const std::vector<Trace_Item_T> Three = Counting(3);
 const std::vector<Trace_Item_T> Hundred = Counting(100);
 const std::vector<Trace_Item_T> Two_Records = Counting(2, 4);
 const std::vector<Trace_Item_T> One_Record = Counting(1, 2);
-const std::vector<Trace_Answer_T> Answers{
-    {Trace_Answer_T::Number, 0}, {Trace_Answer_T::Word, 0, "Jos\xc3\xa9"}, {Trace_Answer_T::Refused, 0, "not a number"}};
+const std::vector<Trace_Answer_T> Answers{{Trace_Answer_T::Number, 0},
+                                          {Trace_Answer_T::Word, 0, "Jos\xc3\xa9"},
+                                          {Trace_Answer_T::Refused, 0, "not a number"}};
 const Where_T Here = Where_T::current();
 // Here's position as the JSON tells it: the file relative to the repository.
 const std::string At = ",\"file\":\"tests/common/trace_test.cpp\",\"line\":" + std::to_string(Here.line());
@@ -65,7 +66,7 @@ TEST_P(TraceLineTest, WritesTheExpectedLines) {
     EXPECT_EQ(Written(GetParam().Format, GetParam().Event), GetParam().Expected);
 }
 
-const std::string Long_Name(60 * 2, 'x');
+const std::string Long_Name(120, 'x');
 std::string Accents(int Count) {
     std::string Text;
     for (int Index = 0; Index < Count; ++Index) Text += "\xc3\xa9";
@@ -77,14 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Line_Case{"PushNamesItsStack", Trace_Text, Push_Event{2, {3}, {"0", &Three}, Here},
                   "|     Push 3 onto 0 -> [1 2 3]\n"},
-        Line_Case{"LongStackShowsTopBottomAndCount", Trace_Text, Pop_Event{0, {9}, {"copy of 1", &Hundred}, Here},
+        Line_Case{"LongStackShowsTopBottomAndCount", Trace_Text,
+                  Pop_Event{0, {9}, {"copy of 1", &Hundred}, Here},
                   "| Pop 9 from copy of 1 -> [1 2 3 4 5 6 ... 92 more ... 99 100]\n"},
         Line_Case{"DeepLevelShowsItsJsonDepth", Trace_Text,
                   Call_Event{13, "Get_Size_R", std::nullopt, {{"2", &One}}, Here},
                   "|         [13] Get_Size_R(2 [1])\n"},
         Line_Case{"DeepOperationShowsItsDepth", Trace_Text, Push_Event{9, {1}, {"2", &One}, Here},
                   "|   [9] Push 1 onto 2 -> [1]\n"},
-        Line_Case{"RecordsShowKeyAndLabel", Trace_Text, Push_Event{0, {1, 4}, {"temporary", &Two_Records}, Here},
+        Line_Case{"RecordsShowKeyAndLabel", Trace_Text,
+                  Push_Event{0, {1, 4}, {"temporary", &Two_Records}, Here},
                   "| Push 1 #4 onto temporary -> [1 #4, 2 #5]\n"},
         Line_Case{"NotFoundSaidPlainly", Trace_Text,
                   Return_Event{1, "Q_Member_R", Trace_Item_T{7}, Return_Event::Found, 0, {}, Here},
@@ -92,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         Line_Case{"RemovedSaidPlainly", Trace_Text,
                   Return_Event{3, "Delete_R", Trace_Item_T{7}, Return_Event::Removed, 1, {}, Here},
                   "|     Delete_R: 7 found and removed\n"},
-        Line_Case{"BuiltStackReturned", Trace_Text,
-                  Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
-                  "| Copy_Stack_R returns copy of 0 [1 2]\n"},
+        Line_Case{
+            "BuiltStackReturned", Trace_Text,
+            Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
+            "| Copy_Stack_R returns copy of 0 [1 2]\n"},
         Line_Case{"ReturnOfNothingWritesNothing", Trace_Text,
                   Return_Event{1, "Print_Stack_R", std::nullopt, Return_Event::Nothing, 0, {}, Here}, ""},
         Line_Case{"SummaryOneStackALine", Trace_Text,
@@ -103,42 +107,51 @@ INSTANTIATE_TEST_SUITE_P(
         Line_Case{"SummaryOfEmptyStacks", Trace_Text,
                   Request_Event{0, '\x01', &Answers, 0, 0, {{"0", &None}, {"1", &None}}, false},
                   "| \\x01: 0 pushes, 0 pops; every stack empty\n"},
-        Line_Case{"SummaryOfTheOneStack", Trace_Text, Request_Event{0, 'e', &Answers, 0, 0, {{"stack", &None}}, false},
+        Line_Case{"SummaryOfTheOneStack", Trace_Text,
+                  Request_Event{0, 'e', &Answers, 0, 0, {{"stack", &None}}, false},
                   "| e: 0 pushes, 0 pops; stack empty\n"},
-        Line_Case{"SlotTakenSaidPlainly", Trace_Text, Slot_Event{0, 3, "3", "copy of 0"}, "| copy of 0 is now 3\n"},
+        Line_Case{"SlotTakenSaidPlainly", Trace_Text, Slot_Event{0, 3, "3", "copy of 0"},
+                  "| copy of 0 is now 3\n"},
         Line_Case{"StartAndEndAreForTools", Trace_Text, Start_Event{"skelvar", "1"}, ""},
         Line_Case{"LongNameCutAtACharacterAndMarked", Trace_Text,
                   Make_Event{0, {5, 1}, Accents(30), "Part Time Modular"},
                   "| Make_KAPRec #1: number 5, name " + Accents(18) + "..., Part Time Modular\n"},
         Line_Case{"CutNameKeepsItsRecord", Trace_Text, Free_Name_Event{0, Long_Name, 2},
                   "| Free_String " + std::string(37, 'x') + "... (the name of #2)\n"},
-        Line_Case{"NameNeverStored", Trace_Text, Free_Name_Event{0, "Bob", 0}, "| Free_String Bob (never stored)\n"},
+        Line_Case{"NameNeverStored", Trace_Text, Free_Name_Event{0, "Bob", 0},
+                  "| Free_String Bob (never stored)\n"},
         Line_Case{"JsonPushCarriesItsSizeAndLine", Trace_Json, Push_Event{2, {3}, {"0", &Three}, Here},
-                  "{\"event\":\"push\",\"depth\":2,\"element\":3,\"stack\":\"0\",\"size\":3" +
-                      At + "}\n"},
+                  "{\"event\":\"push\",\"depth\":2,\"element\":3,\"stack\":\"0\",\"size\":3" + At + "}\n"},
         Line_Case{"JsonRecordsAndCall", Trace_Json,
                   Call_Event{1, "Q_Member_R", Trace_Item_T{7}, {{"stack", &One_Record}}, Here},
                   "{\"event\":\"call\",\"depth\":1,\"function\":\"Q_Member_R\",\"element\":7,\"stacks\":"
-                  "[{\"name\":\"stack\",\"size\":1}]" + At + "}\n"},
-        Line_Case{"JsonReturnOfNothingIsNull", Trace_Json,
-                  Return_Event{4, "Make_Empty_R", std::nullopt, Return_Event::Nothing, 0, {}, Here},
-                  "{\"event\":\"return\",\"depth\":4,\"function\":\"Make_Empty_R\",\"result\":null" +
+                  "[{\"name\":\"stack\",\"size\":1}]" +
                       At + "}\n"},
-        Line_Case{"JsonBuiltStackByNameAndSize", Trace_Json,
-                  Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
-                  "{\"event\":\"return\",\"depth\":1,\"function\":\"Copy_Stack_R\",\"result\":{\"stack\":\"copy of "
-                  "0\",\"size\":2}" + At + "}\n"},
-        Line_Case{"JsonRequestWithAnswersAndCheckpoint", Trace_Json,
-                  Request_Event{4, 'c', &Answers, 1, 2, {{"0", &Two}, {"1", &None}}, true},
-                  "{\"event\":\"request\",\"depth\":0,\"index\":4,\"request\":\"c\",\"answers\":[0,\"Jos\xc3\xa9\","
-                  "{\"refused\":\"not a number\"}],\"pushes\":1,\"pops\":2,\"stacks\":[{\"name\":\"0\",\"size\":2,"
-                  "\"entries\":[1,2]},{\"name\":\"1\",\"size\":0,\"entries\":[]}]}\n"},
-        Line_Case{"JsonRequestBetweenCheckpoints", Trace_Json,
-                  Request_Event{5, 'a', &Answers, 0, 0, {{"0", &Two}}, false},
-                  "{\"event\":\"request\",\"depth\":0,\"index\":5,\"request\":\"a\",\"answers\":[0,\"Jos\xc3\xa9\","
-                  "{\"refused\":\"not a number\"}],\"pushes\":0,\"pops\":0,\"stacks\":[{\"name\":\"0\",\"size\":2}]}\n"},
+        Line_Case{
+            "JsonReturnOfNothingIsNull", Trace_Json,
+            Return_Event{4, "Make_Empty_R", std::nullopt, Return_Event::Nothing, 0, {}, Here},
+            "{\"event\":\"return\",\"depth\":4,\"function\":\"Make_Empty_R\",\"result\":null" + At + "}\n"},
+        Line_Case{
+            "JsonBuiltStackByNameAndSize", Trace_Json,
+            Return_Event{1, "Copy_Stack_R", std::nullopt, Return_Event::Built, 0, {"copy of 0", &Two}, Here},
+            "{\"event\":\"return\",\"depth\":1,\"function\":\"Copy_Stack_R\",\"result\":{\"stack\":\"copy of "
+            "0\",\"size\":2}" +
+                At + "}\n"},
+        Line_Case{
+            "JsonRequestWithAnswersAndCheckpoint", Trace_Json,
+            Request_Event{4, 'c', &Answers, 1, 2, {{"0", &Two}, {"1", &None}}, true},
+            "{\"event\":\"request\",\"depth\":0,\"index\":4,\"request\":\"c\",\"answers\":[0,\"Jos\xc3\xa9\","
+            "{\"refused\":\"not a number\"}],\"pushes\":1,\"pops\":2,\"stacks\":[{\"name\":\"0\",\"size\":2,"
+            "\"entries\":[1,2]},{\"name\":\"1\",\"size\":0,\"entries\":[]}]}\n"},
+        Line_Case{
+            "JsonRequestBetweenCheckpoints", Trace_Json,
+            Request_Event{5, 'a', &Answers, 0, 0, {{"0", &Two}}, false},
+            "{\"event\":\"request\",\"depth\":0,\"index\":5,\"request\":\"a\",\"answers\":[0,\"Jos\xc3\xa9\","
+            "{\"refused\":\"not a "
+            "number\"}],\"pushes\":0,\"pops\":0,\"stacks\":[{\"name\":\"0\",\"size\":2}]}\n"},
         Line_Case{"JsonStartNamesItsSchema", Trace_Json, Start_Event{"brannoch", "1.2.3"},
-                  "{\"event\":\"start\",\"depth\":0,\"schema\":1,\"program\":\"brannoch\",\"version\":\"1.2.3\"}\n"},
+                  "{\"event\":\"start\",\"depth\":0,\"schema\":1,\"program\":\"brannoch\",\"version\":\"1.2."
+                  "3\"}\n"},
         Line_Case{"JsonEnd", Trace_Json, End_Event{1}, "{\"event\":\"end\",\"depth\":0,\"status\":1}\n"},
         Line_Case{"JsonSlot", Trace_Json, Slot_Event{0, 3, "3", "copy of 0"},
                   "{\"event\":\"slot\",\"depth\":0,\"slot\":3,\"stack\":\"3\",\"from\":\"copy of 0\"}\n"},
@@ -160,9 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConsoleTest, TextLinesFitAnyStacksAtAnyDepth) {
     const std::vector<Trace_Item_T> Wide(300, Trace_Item_T{-32768, 65535});
     for (const int Depth : {1, 9, 250}) {
-        const std::string Lines = Written(
-            Trace_Text,
-            Call_Event{Depth, "Complement_R", std::nullopt, {{"copy of complement of 4", &Wide}, {"2", &Hundred}}, Here});
+        const std::string Lines =
+            Written(Trace_Text, Call_Event{Depth,
+                                           "Complement_R",
+                                           std::nullopt,
+                                           {{"copy of complement of 4", &Wide}, {"2", &Hundred}},
+                                           Here});
         EXPECT_LE(Lines.size(), 121u) << Lines;
         EXPECT_NE(Lines.find("more"), std::string::npos) << Lines;
         EXPECT_NE(Lines.find(", 2 [1 2 3 4 "), std::string::npos) << Lines;
@@ -172,10 +188,12 @@ TEST_F(ConsoleTest, TextLinesFitAnyStacksAtAnyDepth) {
 // A long stack shows the same shape on every line that has room for it.
 TEST_F(ConsoleTest, ShortenedStackKeepsItsShape) {
     for (int Depth = 0; Depth <= 9; ++Depth) {
-        const std::string Pushed = Written(Trace_Text, Push_Event{Depth, {1}, {"complement of 3", &Hundred}, Here});
+        const std::string Pushed =
+            Written(Trace_Text, Push_Event{Depth, {1}, {"complement of 3", &Hundred}, Here});
         EXPECT_NE(Pushed.find("[1 2 3 4 5 6 ... 92 more ... 99 100]\n"), std::string::npos) << Pushed;
-        const std::string Called = Written(
-            Trace_Text, Call_Event{Depth + 1, "Q_Member_R", Trace_Item_T{7}, {{"copy of 1", &Hundred}}, Here});
+        const std::string Called =
+            Written(Trace_Text,
+                    Call_Event{Depth + 1, "Q_Member_R", Trace_Item_T{7}, {{"copy of 1", &Hundred}}, Here});
         EXPECT_NE(Called.find("[1 2 3 4 5 6 ... 92 more ... 99 100])\n"), std::string::npos) << Called;
     }
 }

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz_run.h"
+#include "trace_lines.h"
 #include "tracer.h"
 #include "watch.h"
-#include "trace_lines.h"
 
 namespace trace_run {
 
@@ -30,9 +30,7 @@ inline void Run_Traced(void (*Run)(), const common::Trace_Names_T &Traced, const
                        std::size_t Size) {
     if (Size == 0) return;
     const char Choice = static_cast<char>(Data[0]);
-    Format = Choice == 'j'   ? common::Trace_Json
-             : Choice == 'b' ? common::Trace_Both
-                             : common::Trace_Text;
+    Format = Choice == 'j' ? common::Trace_Json : Choice == 'b' ? common::Trace_Both : common::Trace_Text;
     Names = &Traced;
     Lines.clear();
     Run_On(Run, Data + 1, Size - 1, Start);

@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<common::Trace_Item_T> Read(const void *Handle) {
-    const auto Stack = const_cast<void *>(Handle);  // read through operations that take a handle
+    auto *const Stack = const_cast<void *>(Handle);  // read through operations that take a handle
     std::vector<common::Trace_Item_T> Entries;
     while (skelvar::Q_EmptyStack(Stack) == 0) {
         Entries.push_back({skelvar::Top(Stack)});
