@@ -135,6 +135,9 @@ private:
 // Aborts unless every line of Lines (each ended by a line break) is a JSON object
 // (where Json), a text line (where Text), or either (both, told by their first byte).
 inline void Check(std::string_view Lines, bool Json, bool Text) {
+    // A JSON trace is whole: its start event first, its end event last.
+    if (Json && !Lines.starts_with("{\"event\":\"start\",")) std::abort();
+    if (Json && Lines.find("{\"event\":\"end\",") != Lines.rfind('{')) std::abort();
     while (!Lines.empty()) {
         const std::size_t End = Lines.find('\n');
         if (End == std::string_view::npos) std::abort();  // a line left open

@@ -33,8 +33,7 @@ inline void Run_Traced(void (*Run)(), const common::Trace_Names_T &Traced, const
     Format = Choice == 'j' ? common::Trace_Json : Choice == 'b' ? common::Trace_Both : common::Trace_Text;
     Names = &Traced;
     Lines.clear();
-    Run_On(Run, Data + 1, Size - 1, Start);
-    common::Stop_Watching(0);
+    Run_On(Run, Data + 1, Size - 1, Start, [] { common::Stop_Watching(0); });
     trace_lines::Check(Lines, Format != common::Trace_Text, Format != common::Trace_Json);
 }
 
