@@ -235,8 +235,17 @@
     return state;
   }
 
+  // The step shown: named, and the code that made it beside it (the latest event
+  // with a line in the same request, not far back).
+  const codeElements = { where: $("code-where"), lines: $("code-lines") };
   function draw() {
-    Picture.draw(stateAt(cursor), elements);
+    const state = stateAt(cursor);
+    Picture.draw(state, elements);
+    $("step").textContent = cursor > 0 ? Picture.describe(state, events[cursor - 1]) : "";
+    let located = null;
+    for (let i = cursor - 1; i >= Math.max(0, cursor - 200) && !located && events[i].event !== "request_start"; --i)
+      if (events[i].file) located = events[i];
+    Code.draw(located, state.frames, codeElements, scheduleDraw);
     const start = lastRequestStart();
     $("where").textContent = mode === "instant" ? "" : `event ${cursor - start} of ${events.length - start} of the last request`;
   }

@@ -28,9 +28,22 @@ const Picture = (() => {
   // What a push or a pop carries: skelvar's element; brannoch's key and record.
   const entry_of = (event) => (event.element !== undefined ? event.element : { key: event.key, record: event.record });
   const entries = (state, name) => state.stacks.get(name) || [];
-  // A call's stacks as they stand when it starts, for its frame.
+  // A call's stacks as they stand when it starts, for its frame, and what it holds:
+  // the elements it popped and keeps in its local until it pushes them back.
   const framed = (state, event) =>
-    ({ ...event, stacks: event.stacks.map((stack) => ({ name: stack.name, entries: entries(state, stack.name) })) });
+    ({ ...event, held: [], stacks: event.stacks.map((stack) => ({ name: stack.name, entries: entries(state, stack.name) })) });
+  // The local each recursive utility keeps its element in, as the code names it
+  // (skelvar/rec_util.cpp); Make_Empty_R keeps none.
+  const Locals = { Print_Stack_R: "NextEl", Get_Size_R: "NextEl", Copy_Stack_R: "NextEl", Q_Member_R: "TopEl",
+                   Delete_R: "TopEl", Complement_R: "TopEl" };
+  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+  // The frame at depth of state changed as change says, the frames a copy shares left alone.
+  function reframe(state, depth, change) {
+    const frame = state.frames[depth - 1];
+    if (depth < 1 || !frame || !Locals[frame.function]) return;
+    state.frames[depth - 1] = { ...frame, held: change(frame.held) };
+  }
 
   // Changes state as the event says: every stack rebuilt from the events, which
   // carry what changed (the table of events is docs/TRACE.md).
@@ -52,10 +65,15 @@ const Picture = (() => {
       case "push":
         state.stacks.set(event.stack, [entry_of(event), ...entries(state, event.stack)]);
         state.request.pushes += 1;
+        reframe(state, event.depth, (held) => {  // back on the stack it came from: no longer held
+          const at = held.findIndex((h) => h.stack === event.stack && same(h.entry, entry_of(event)));
+          return at < 0 ? held : [...held.slice(0, at), ...held.slice(at + 1)];
+        });
         break;
       case "pop":
         state.stacks.set(event.stack, entries(state, event.stack).slice(1));
         state.request.pops += 1;
+        reframe(state, event.depth, (held) => [...held, { entry: entry_of(event), stack: event.stack }]);
         break;
       case "slot":
         state.stacks.set(event.stack, entries(state, event.from));
@@ -135,6 +153,13 @@ const Picture = (() => {
     const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame) => {
       const item = document.createElement("li");
       item.textContent = call_text(frame);
+      if (frame.held && frame.held.length > 0) {
+        const held = document.createElement("span");
+        held.className = "held";
+        held.textContent = ` holds ${Locals[frame.function]} = ${frame.held.map((h) => entry_text(state, h.entry)).join(", ")}` +
+          ` (from ${frame.held[0].stack})`;
+        item.append(held);
+      }
       return item;
     });
     if (state.frames.length > Shown_Calls) {
@@ -153,5 +178,34 @@ const Picture = (() => {
     }));
   }
 
-  return { fresh, copy, apply, draw };
+  const size_text = (size) => (size === 0 ? "now empty" : `holding ${size} now`);
+  const sought_text = (event) => (event.element !== undefined ? `${event.element}, ` : "");
+
+  // The step an event is, in a sentence.
+  function describe(state, event) {
+    const entry = entry_text(state, entry_of(event));
+    switch (event.event) {
+      case "push": return `Push ${entry} onto ${event.stack}, ${size_text(event.size)}.`;
+      case "pop": return `Pop ${entry} from ${event.stack}, ${size_text(event.size)}.`;
+      case "call":
+        return `${event.function}(${sought_text(event)}${event.stacks.map((s) => s.name).join(", ")}) starts, ` +
+          `${event.depth} call${event.depth === 1 ? "" : "s"} deep.`;
+      case "return": {
+        const result = event.result === null ? "nothing"
+          : typeof event.result === "object" ? `the stack ${event.result.stack} (${event.result.size})` : event.result;
+        return `${event.function} returns ${result}.`;
+      }
+      case "create": return `Create_Stack makes ${event.stack}.`;
+      case "release": return `Free_Stack releases ${event.stack}.`;
+      case "slot": return `${event.from} is stack ${event.stack} from now on.`;
+      case "make": return `Make_KAPRec stores record ${event.record}: ${event.key} ${event.name} (${event.mode}).`;
+      case "free": return `Free_RecMemory releases record ${event.record}.`;
+      case "free_name": return `Free_String releases the name ${event.name}.`;
+      case "request_start": return `Request ${event.index}: ${event.request}.`;
+      case "request": return `Request ${event.index} (${event.request}) done: ${event.pushes} pushes, ${event.pops} pops.`;
+      default: return "";
+    }
+  }
+
+  return { fresh, copy, apply, draw, describe, Locals };
 })();

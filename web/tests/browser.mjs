@@ -29,7 +29,7 @@ function findChromium() {
   throw new Error("no chromium on PATH (set CHROMIUM)");
 }
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".cpp": "text/plain" };
 const server = http.createServer((request, response) => {
   const file = path.join(site, decodeURIComponent(new URL(request.url, "http://x").pathname));
   if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -167,9 +167,60 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.click("#forward");
   let steps = 0;
   const events = await page.evaluate(() => window.stackDemosPage.events().length);
+  const all = await page.evaluate(() => window.stackDemosPage.events());
+  const sources = new Map();
+  const sourceLine = (file, line) => {
+    if (!sources.has(file)) sources.set(file, fs.readFileSync(path.join(source, file), "utf8").split("\n"));
+    return sources.get(file)[line - 1];
+  };
+  const locals = await page.evaluate(() => Picture.Locals);
+  let heldShown = 0;
+  let codeShown = 0;
+  // Each step is named, its line of code marked (the line of the source as built), and
+  // an element a utility pops is held in its frame, under its local's name, until it goes back.
+  const checkStep = async () => {
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const at = await page.evaluate(() => window.stackDemosPage.cursor());
+    const event = all[at - 1];
+    const seen = await page.evaluate(() => ({
+      step: document.getElementById("step").textContent,
+      where: document.getElementById("code-where").textContent,
+      now: document.querySelector("#code-lines .now")?.textContent ?? null,
+      frames: [...document.querySelectorAll("#frames li")].map((li) => li.textContent),
+    }));
+    if (!event) return;
+    if (seen.step === "") fail(`step ${at}: the ${event.event} shown is not named`);
+    if (event.file) {
+      if (seen.where !== `${event.file}, line ${event.line}`) fail(`step ${at}: the code pane says "${seen.where}"`);
+      else if (seen.now !== null) {
+        codeShown += 1;
+        if (seen.now !== `${String(event.line).padStart(4)}  ${sourceLine(event.file, event.line)}\n`)
+          fail(`step ${at}: the marked line is ${JSON.stringify(seen.now)}, not line ${event.line} of ${event.file}`);
+      }
+    }
+    if (event.event === "pop" && event.depth >= 1) {
+      const frame = seen.frames[seen.frames.length - event.depth];  // innermost first
+      const local = locals[all.slice(0, at).filter((e) => e.event === "call" && e.depth === event.depth).pop().function];
+      if (local) {
+        heldShown += 1;
+        if (!frame.includes(`holds ${local} = `) || !frame.includes(`${event.element}`))
+          fail(`step ${at}: the frame at depth ${event.depth} does not hold ${local} = ${event.element}: ${frame}`);
+      }
+    }
+  };
+  await checkStep();
   while ((await page.evaluate(() => window.stackDemosPage.cursor())) < events && steps < 5000) {
     await page.click("#forward");
+    await checkStep();
     steps += 1;
+  }
+  if (heldShown === 0 || codeShown === 0) fail(`the step control showed ${heldShown} held elements, ${codeShown} lines of code`);
+  console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source`);
+  // The page names each utility's local as the code does.
+  const utilities = fs.readFileSync(path.join(source, "skelvar/rec_util.cpp"), "utf8");
+  for (const [utility, local] of Object.entries(locals)) {
+    const body = utilities.slice(utilities.indexOf(` ${utility}(`), utilities.indexOf("\n}\n", utilities.indexOf(` ${utility}(`)));
+    if (!new RegExp(`const Element_T ${local} = Top\\(`).test(body)) fail(`${utility} keeps no ${local} in skelvar/rec_util.cpp`);
   }
   for (let back = 0; back < 10; ++back) await page.click("#back");
   for (let forward = 0; forward < 10; ++forward) await page.click("#forward");

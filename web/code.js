@@ -1,0 +1,55 @@
+// The code beside the picture: the function whose line made the step shown, from the
+// program's own source files as the site was built (source/ beside the page), with
+// that line marked and the lines of the open calls in it marked more faintly.
+"use strict";
+
+const Code = (() => {
+  const files = new Map();  // path: its lines, once fetched; null while on its way
+
+  function lines(path, redraw) {
+    if (files.has(path)) return files.get(path);
+    files.set(path, null);
+    fetch(`source/${path}`).then((answer) => (answer.ok ? answer.text() : Promise.reject(answer.status)))
+      .then((text) => { files.set(path, text.split("\n")); redraw(); })
+      .catch(() => files.set(path, []));
+    return null;
+  }
+
+  // The function around line (1-based): from its first line at the left margin to its
+  // closing brace there.
+  function around(all, line) {
+    let first = line - 1;
+    while (first > 0 && !/^[A-Za-z].*\)\s*(const\s*)?\{\s*$/.test(all[first])) first -= 1;
+    let last = line - 1;
+    while (last < all.length - 1 && all[last] !== "}") last += 1;
+    return [first, last];
+  }
+
+  // Shows where event (with its file and line) was made; callers: the calling lines
+  // of the open calls. redraw is called when a file arrives.
+  function draw(event, callers, elements, redraw) {
+    if (!event || !event.file) {
+      elements.where.textContent = "No line of code for this step.";
+      elements.lines.replaceChildren();
+      return;
+    }
+    elements.where.textContent = `${event.file}, line ${event.line}`;
+    const all = lines(event.file, redraw);
+    if (!all || all.length === 0) {
+      elements.lines.replaceChildren();
+      return;
+    }
+    const [first, last] = around(all, event.line);
+    const calling = new Set(callers.filter((c) => c.file === event.file).map((c) => c.line));
+    const shown = [];
+    for (let index = first; index <= last; index += 1) {
+      const row = document.createElement("span");
+      row.className = index + 1 === event.line ? "line now" : calling.has(index + 1) ? "line caller" : "line";
+      row.textContent = `${String(index + 1).padStart(4)}  ${all[index]}\n`;
+      shown.push(row);
+    }
+    elements.lines.replaceChildren(...shown);
+  }
+
+  return { draw, around };
+})();
