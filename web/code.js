@@ -45,7 +45,9 @@ const Code = (() => {
     for (let index = first; index <= last; index += 1) {
       const row = document.createElement("span");
       row.className = index + 1 === event.line ? "line now" : calling.has(index + 1) ? "line caller" : "line";
-      row.textContent = `${String(index + 1).padStart(4)}  ${all[index]}\n`;
+      row.dataset.number = String(index + 1);  // shown before the line by the style sheet
+      row.textContent = all[index];
+      if (index + 1 === event.line) Object.assign(row.dataset, { currentLine: "", file: event.file, line: String(event.line) });
       shown.push(row);
     }
     elements.lines.replaceChildren(...shown);

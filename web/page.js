@@ -55,6 +55,8 @@
   const events = [];    // the JSON trace, an object an event
   const traceLines = [];  // the same, as the lines written
   const requestEnds = [];  // the index after each request event
+  const requestStarts = [];  // the index of each request_start event
+  let chosen = -1;       // the request stepped through; -1: the latest, whichever it is
   const typed = [];     // the lines given to the program, for a link to this session
   let pendingTrace = "";
   let shownText = "";   // dialogue text not yet on the screen: drawn once a frame
@@ -199,6 +201,10 @@
         requestEnds.push(events.length);
         checkpoints.push(Picture.copy(latest));
       }
+      if (event.event === "request_start") {
+        requestStarts.push(events.length - 1);
+        if (mode !== "instant" && chosen < 0) cursor = events.length - 1;  // following: the new request, from its start
+      }
     }
     pendingTrace = pendingTrace.slice(start);
     if (mode === "instant") cursor = events.length;
@@ -246,12 +252,35 @@
     for (let i = cursor - 1; i >= Math.max(0, cursor - 200) && !located && events[i].event !== "request_start"; --i)
       if (events[i].file) located = events[i];
     Code.draw(located, state.frames, codeElements, scheduleDraw);
-    const start = lastRequestStart();
-    $("where").textContent = mode === "instant" ? "" : `event ${cursor - start} of ${events.length - start} of the last request`;
+    const [start, end] = span();
+    const controls = $("controls");
+    controls.dataset.step = String(cursor - start);
+    controls.dataset.events = String(end - start);
+    $("slider").max = String(end - start);
+    $("slider").value = String(cursor - start);
+    const request = shownRequest();
+    $("where").textContent = request < 0 ? "before the first request"
+      : `step ${cursor - start} of ${end - start} of request ${events[requestStarts[request]].index}` +
+        (request === requestStarts.length - 1 ? " (the latest)" : "");
+    fillChoices();
   }
 
-  function lastRequestStart() {
-    return requestEnds.length > 1 ? requestEnds[requestEnds.length - 2] : 0;
+  // The request stepped through (its number among the session's requests), and its
+  // events' span [start, end).
+  function shownRequest() { return chosen >= 0 ? chosen : requestStarts.length - 1; }
+  function span() {
+    const request = shownRequest();
+    if (request < 0) return [0, events.length];
+    const end = request < requestEnds.length && requestEnds[request] > requestStarts[request]
+      ? requestEnds[request] : events.length;
+    return [requestStarts[request], end];
+  }
+
+  // The requests to choose from (their numbers from 0), kept in step with the session.
+  function fillChoices() {
+    const choice = $("request-choice");
+    choice.max = String(Math.max(0, requestStarts.length - 1));
+    if (document.activeElement !== choice) choice.value = String(Math.max(0, shownRequest()));
   }
 
   function give(line) { giveBytes(encoder.encode(line)); }
@@ -374,24 +403,85 @@
     $("status").textContent = link;
     if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
   });
+  function setMode(chosenMode) {
+    mode = chosenMode;
+    document.querySelector(`input[name=speed][value=${mode}]`).checked = true;
+    clearInterval(timer);
+    if (mode === "instant") {
+      chosen = -1;
+      cursor = events.length;
+    } else if (mode === "play") {
+      timer = setInterval(play, 1000 / 60);
+    }
+    scheduleDraw();
+  }
   for (const radio of document.querySelectorAll("input[name=speed]")) {
     radio.addEventListener("change", () => {
-      mode = radio.value;
-      clearInterval(timer);
-      cursor = mode === "instant" ? events.length : lastRequestStart();
-      if (mode === "play") timer = setInterval(() => step(1), 400);
+      setMode(radio.value);
+      if (mode !== "instant") cursor = span()[0];
       scheduleDraw();
     });
   }
-  function step(by) {
-    const start = lastRequestStart();
-    cursor = Math.max(start, Math.min(events.length, cursor + by));
-    if (mode === "play" && cursor === events.length) clearInterval(timer);
+  // Moves the step shown to index, inside the request; a move from the default mode
+  // starts stepping, so that a state in mid-request is never shown without its place.
+  function moveTo(index) {
+    if (mode === "instant") setMode("step");
+    const [start, end] = span();
+    cursor = Math.max(start, Math.min(end, index));
     scheduleDraw();
+  }
+  const step = (by) => moveTo(cursor + by);
+  // The next call, or the return of the innermost call open at the step shown.
+  function nextCall() {
+    const [, end] = span();
+    let at = cursor;
+    while (at < end && events[at].event !== "call") at += 1;
+    moveTo(at + 1);
+  }
+  function returnOfCall() {
+    const [, end] = span();
+    const depth = stateAt(cursor).frames.length;
+    let at = cursor;
+    while (at < end && !(events[at].event === "return" && events[at].depth === depth)) at += 1;
+    moveTo(depth === 0 ? end : at + 1);
+  }
+  // Play: from one event a second (0) to the whole request in about three seconds (10).
+  let playDue = 0;
+  function play() {
+    const [start, end] = span();
+    const setting = Number($("speed").value);
+    const perSecond = setting >= 10 ? Math.max(1, (end - start) / 3) : 2 ** setting;
+    playDue += perSecond / 60;
+    const by = Math.floor(playDue);
+    playDue -= by;
+    if (by > 0) {
+      cursor = Math.min(end, cursor + by);
+      scheduleDraw();
+    }
+    if (cursor >= end && (chosen >= 0 || requestStarts.length === 0 || ended)) clearInterval(timer);
   }
   $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) showTrace(); });
   $("back").addEventListener("click", () => step(-1));
   $("forward").addEventListener("click", () => step(1));
+  $("first").addEventListener("click", () => moveTo(span()[0]));
+  $("last").addEventListener("click", () => moveTo(span()[1]));
+  $("next-call").addEventListener("click", nextCall);
+  $("return").addEventListener("click", returnOfCall);
+  $("slider").addEventListener("input", () => moveTo(span()[0] + Number($("slider").value)));
+  $("request-choice").addEventListener("change", () => {
+    const request = Math.max(0, Math.min(requestStarts.length - 1, Math.floor(Number($("request-choice").value) || 0)));
+    chosen = request === requestStarts.length - 1 ? -1 : request;
+    if (mode === "instant") setMode("step");
+    cursor = span()[0];
+    scheduleDraw();
+  });
+  $("picture").addEventListener("keydown", (event) => {
+    const keys = { ArrowRight: () => step(1), ArrowLeft: () => step(-1), Home: () => moveTo(span()[0]),
+                   End: () => moveTo(span()[1]) };
+    if (!keys[event.key] || event.target.matches("input, select")) return;
+    event.preventDefault();
+    keys[event.key]();
+  });
 
   // For the browser tests: what the page holds, read without the screen.
   window.stackDemosPage = {

@@ -153,6 +153,9 @@ const Picture = (() => {
     const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame) => {
       const item = document.createElement("li");
       item.textContent = call_text(frame);
+      item.dataset.frame = "";
+      item.dataset.function = frame.function;
+      item.dataset.holds = frame.held.map((h) => entry_text(state, h.entry)).join(" ");
       if (frame.held && frame.held.length > 0) {
         const held = document.createElement("span");
         held.className = "held";

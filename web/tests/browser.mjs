@@ -185,8 +185,10 @@ for (const program of ["skelvar", "brannoch"]) {
     const seen = await page.evaluate(() => ({
       step: document.getElementById("step").textContent,
       where: document.getElementById("code-where").textContent,
-      now: document.querySelector("#code-lines .now")?.textContent ?? null,
-      frames: [...document.querySelectorAll("#frames li")].map((li) => li.textContent),
+      now: document.querySelector("[data-current-line]")?.textContent ?? null,
+      nowAt: document.querySelector("[data-current-line]") ?
+        `${document.querySelector("[data-current-line]").dataset.file}:${document.querySelector("[data-current-line]").dataset.line}` : null,
+      frames: [...document.querySelectorAll("[data-frame]")].map((li) => ({ text: li.textContent, holds: li.dataset.holds })),
     }));
     if (!event) return;
     if (seen.step === "") fail(`step ${at}: the ${event.event} shown is not named`);
@@ -194,18 +196,34 @@ for (const program of ["skelvar", "brannoch"]) {
       if (seen.where !== `${event.file}, line ${event.line}`) fail(`step ${at}: the code pane says "${seen.where}"`);
       else if (seen.now !== null) {
         codeShown += 1;
-        if (seen.now !== `${String(event.line).padStart(4)}  ${sourceLine(event.file, event.line)}\n`)
-          fail(`step ${at}: the marked line is ${JSON.stringify(seen.now)}, not line ${event.line} of ${event.file}`);
+        if (seen.now !== sourceLine(event.file, event.line) || seen.nowAt !== `${event.file}:${event.line}`)
+          fail(`step ${at}: the marked line is ${JSON.stringify(seen.now)} (${seen.nowAt}), not line ${event.line} of ${event.file}`);
       }
     }
-    if (event.event === "pop" && event.depth >= 1) {
-      const frame = seen.frames[seen.frames.length - event.depth];  // innermost first
-      const local = locals[all.slice(0, at).filter((e) => e.event === "call" && e.depth === event.depth).pop().function];
-      if (local) {
-        heldShown += 1;
-        if (!frame.includes(`holds ${local} = `) || !frame.includes(`${event.element}`))
-          fail(`step ${at}: the frame at depth ${event.depth} does not hold ${local} = ${event.element}: ${frame}`);
+    // Every frame's held elements, rebuilt from the events alone up to this step.
+    const frames = [];
+    for (const e of all.slice(0, at)) {
+      if (e.event === "call") frames.push({ function: e.function, held: [] });
+      else if (e.event === "return") frames.pop();
+      else if (e.event === "request_start") frames.length = 0;
+      else if ((e.event === "pop" || e.event === "push") && e.depth >= 1 && locals[frames[e.depth - 1].function]) {
+        const held = frames[e.depth - 1].held;
+        if (e.event === "pop") held.push({ element: e.element, stack: e.stack });
+        else {
+          const back = held.findIndex((h) => h.element === e.element && h.stack === e.stack);
+          if (back >= 0) held.splice(back, 1);
+        }
       }
+    }
+    const shownHolds = seen.frames.map((f) => f.holds).reverse();  // innermost first on the page
+    const rebuilt = frames.map((f) => f.held.map((h) => String(h.element)).join(" "));
+    if (JSON.stringify(shownHolds) !== JSON.stringify(rebuilt.slice(-shownHolds.length)))
+      fail(`step ${at}: the frames hold ${JSON.stringify(shownHolds)}; rebuilt from the events, ${JSON.stringify(rebuilt)}`);
+    heldShown += rebuilt.filter((h) => h !== "").length;
+    if (event.event === "pop" && event.depth >= 1 && locals[frames[event.depth - 1]?.function]) {
+      const frame = seen.frames[seen.frames.length - event.depth];
+      if (!frame.text.includes(`holds ${locals[frames[event.depth - 1].function]} = `))
+        fail(`step ${at}: the frame at depth ${event.depth} does not name its local: ${frame.text}`);
     }
   };
   await checkStep();
@@ -222,6 +240,49 @@ for (const program of ["skelvar", "brannoch"]) {
     const body = utilities.slice(utilities.indexOf(` ${utility}(`), utilities.indexOf("\n}\n", utilities.indexOf(` ${utility}(`)));
     if (!new RegExp(`const Element_T ${local} = Top\\(`).test(body)) fail(`${utility} keeps no ${local} in skelvar/rec_util.cpp`);
   }
+  // The jumps land where they say, the keys and the slider too.
+  const place = () => page.evaluate(() => ({ step: Number(document.getElementById("controls").dataset.step),
+    events: Number(document.getElementById("controls").dataset.events), cursor: window.stackDemosPage.cursor() }));
+  const settle = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.focus("#picture");
+  await page.keyboard.press("Home");
+  await settle();
+  const home = await place();
+  if (home.step !== 0 || all[home.cursor].event !== "request_start") fail(`Home lands on step ${home.step}`);
+  await page.click("#next-call");
+  await settle();
+  const called = await place();
+  if (all[called.cursor - 1].event !== "call") fail(`next call lands after a ${all[called.cursor - 1].event}`);
+  await page.click("#return");
+  await settle();
+  const returned = await place();
+  const back = all[returned.cursor - 1];
+  if (back.event !== "return" || back.depth !== all[called.cursor - 1].depth || back.function !== all[called.cursor - 1].function)
+    fail(`the return of ${all[called.cursor - 1].function} lands after ${JSON.stringify(back)}`);
+  await page.evaluate(() => { const s = document.getElementById("slider"); s.value = "7"; s.dispatchEvent(new Event("input")); });
+  await settle();
+  if ((await place()).step !== 7) fail(`the slider at 7 shows step ${(await place()).step}`);
+  await page.focus("#picture");
+  await page.keyboard.press("ArrowRight");
+  await settle();
+  if ((await place()).step !== 8) fail("ArrowRight does not step");
+  await page.keyboard.press("End");
+  await settle();
+  const last = await place();
+  if (last.step !== last.events || all[last.cursor - 1].event !== "request") fail(`End lands on step ${last.step} of ${last.events}`);
+  // An earlier request can be stepped through: its own events, from its request_start.
+  await page.fill("#request-choice", "0");
+  await page.dispatchEvent("#request-choice", "change");
+  await settle();
+  const first = await place();
+  const firstEvents = all.findIndex((e) => e.event === "request") + 1 - all.findIndex((e) => e.event === "request_start");
+  if (first.step !== 0 || first.events !== firstEvents || all[first.cursor].index !== 0)
+    fail(`request 0 chosen: step ${first.step} of ${first.events}, it has ${firstEvents} events`);
+  await page.fill("#request-choice", "2");
+  await page.dispatchEvent("#request-choice", "change");
+  await page.focus("#picture");
+  await page.keyboard.press("End");
+  console.log("jumps: Home, next call, return of this call, the slider, ArrowRight, End and an earlier request land where they say");
   for (let back = 0; back < 10; ++back) await page.click("#back");
   for (let forward = 0; forward < 10; ++forward) await page.click("#forward");
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
