@@ -71,6 +71,8 @@
   let mode = "instant";
   let timer = null;
   let drawPending = false;
+  const costs = Cost.follower(program);
+  let costsChanged = false;
 
   document.querySelector(`#choose-${program}`).setAttribute("aria-current", "page");
   if (params.has("program") && params.get("program") !== program)
@@ -196,6 +198,8 @@
       const event = JSON.parse(line);
       traceLines.push(line);
       events.push(event);
+      costs.before(event, latest);
+      if (event.event === "request") costsChanged = true;
       Picture.apply(latest, event);
       if (event.event === "request") {
         requestEnds.push(events.length);
@@ -223,6 +227,8 @@
         scrollDown($("dialogue"));
       }
       if (traceChanged && $("trace-pane").open) showTrace();
+      if (costsChanged) Cost.draw(costs.records, $("costs"));
+      costsChanged = false;
       draw();
     });
   }
@@ -388,14 +394,17 @@
   });
   $("end").addEventListener("click", endInput);
   $("restart").addEventListener("click", () => { location.href = `?program=${program}`; });
-  $("save").addEventListener("click", () => {  // the dialogue's bytes exactly, as written
-    const file = URL.createObjectURL(new Blob([Uint8Array.from(dialogue)], { type: "application/octet-stream" }));
+  function download(content, name, type) {
+    const file = URL.createObjectURL(new Blob([content], { type }));
     const anchor = document.createElement("a");
     anchor.href = file;
-    anchor.download = `${program}-dialogue.txt`;
+    anchor.download = name;
     anchor.click();
     setTimeout(() => URL.revokeObjectURL(file), 1000);
-  });
+  }
+  // The dialogue's bytes exactly, as written.
+  $("save").addEventListener("click", () => download(Uint8Array.from(dialogue), `${program}-dialogue.txt`, "application/octet-stream"));
+  $("costs-csv").addEventListener("click", () => download(Cost.csv(costs.records), `${program}-costs.csv`, "text/csv"));
   $("link").addEventListener("click", () => {
     const all = new Uint8Array(typed.reduce((sum, bytes) => sum + bytes.length, 0));
     typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
@@ -497,6 +506,7 @@
     waiting: () => waiting !== null,
     exitStatus: () => exitStatus,
     cursor: () => cursor,
+    costs: () => costs.records.slice(),
     give, endInput,
     giveBytes: (bytes) => giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8
     link: () => { $("link").click(); return $("status").textContent; },

@@ -92,6 +92,16 @@ function expectedBoxes(events, records) {
   return Object.fromEntries(last.stacks.map((stack) => [stack.name, (stacks.get(stack.name) || []).slice(0, 24).map(text)]));
 }
 
+// Every request's cost as the table predicts it equals what the run measured.
+let costsChecked = 0;
+async function checkCosts(page, program) {
+  const costs = await page.evaluate(() => window.stackDemosPage.costs());
+  for (const cost of costs)
+    if (cost.predicted.join(" ") !== cost.measured.join(" "))
+      fail(`${program}: request ${cost.index} (${cost.letter}): the table predicts ${cost.predicted}, the run made ${cost.measured}`);
+  return costs.length;
+}
+
 async function runTranscript(program, input, expected, traced) {
   const page = await browser.newPage();
   // The runtime ends a program by throwing ExitStatus: that is its exit, not an error.
@@ -124,6 +134,7 @@ async function runTranscript(program, input, expected, traced) {
   }
   if (!(await ended(page))) await page.evaluate(() => window.stackDemosPage.endInput());
   await waitFor(page, () => window.stackDemosPage.exitStatus() !== null);
+  costsChecked += await checkCosts(page, program);
   if (traced) {
     // A traced transcript holds both streams in one pipe: the page's trace must be its
     // JSON lines, in order, to the byte.
@@ -368,6 +379,32 @@ async function openLink(link) {
   await page.close();
 }
 
+// Generated sessions of both programs, big stacks and refused answers among them: every
+// request's cost as the table predicts it is what the run made.
+{
+  let seed = 20261220;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return Math.floor(seed / 2147483648 * n); };
+  const pick = (list) => list[random(list.length)];
+  const stack = () => random(7);  // 6 is out of range
+  const skelvar = [];
+  for (let i = 0; i < 150; ++i)
+    skelvar.push(pick([() => `s ${stack()} ${pick([0, 3, 12, 100, 101])} ${random(99)}`, () => `p ${stack()}`,
+      () => `b ${stack()}`, () => `c ${stack()} ${stack()}`, () => `t ${random(100)} ${stack()}`,
+      () => `d ${random(100)} ${stack()}`, () => `w ${stack()} ${stack()} ${stack()}`, () => "a", () => "q",
+      () => `t x ${stack()}`])());
+  const brannoch = [];
+  for (let i = 0; i < 150; ++i)
+    brannoch.push(pick([() => `a ${random(50)} ${pick(["Anne", "Bob", "N".repeat(150)])} ${pick([1, 2, 3, 4, "x"])}`,
+      () => "r", () => "s", () => "p", () => "e", () => "a x"])());
+  for (const [program, lines] of [["skelvar", skelvar], ["brannoch", brannoch]]) {
+    const { page } = await openLink(`${base}?program=${program}#in=${b64url(Buffer.from(lines.join("\n") + "\n"))}&end=1`);
+    const checked = await checkCosts(page, program);
+    costsChecked += checked;
+    console.log(`generated ${program} session: ${checked} requests' costs as the table predicts`);
+    await page.close();
+  }
+}
+
 // A program the page does not have is named, not silently replaced.
 {
   const page = await browser.newPage();
@@ -449,5 +486,6 @@ async function openLink(link) {
 
 await browser.close();
 server.close();
-console.log(`${transcripts} transcripts byte for byte in the page, ${requestsChecked} requests' stacks drawn as traced`);
+console.log(`${transcripts} transcripts byte for byte in the page, ${requestsChecked} requests' stacks drawn as traced, ` +
+            `${costsChecked} requests' costs as the table predicts`);
 process.exit(failures.length > 0 ? 1 : 0);
