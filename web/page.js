@@ -75,6 +75,7 @@
   let costsChanged = false;
 
   document.querySelector(`#choose-${program}`).setAttribute("aria-current", "page");
+  for (const said of document.querySelectorAll("[data-program]")) said.hidden = said.dataset.program !== program;
   if (params.has("program") && params.get("program") !== program)
     $("status").textContent = `There is no program "${params.get("program")}" here: this is skelvar.`;
 
@@ -291,6 +292,13 @@
 
   function give(line) { giveBytes(encoder.encode(line)); }
 
+  // A screen reader is told the question the program waits on, not every byte written.
+  function sayQuestion() {
+    let start = dialogue.length;
+    while (start > 0 && dialogue.length - start < 200 && dialogue[start - 1] !== 10) start -= 1;
+    $("said").textContent = new TextDecoder().decode(Uint8Array.from(dialogue.slice(start))).trim() || "The program waits for a line.";
+  }
+
   function giveBytes(bytes) {
     typed.push(bytes);
     const span = document.createElement("span");
@@ -358,6 +366,7 @@
           return setTimeout(deliver, 0);
         }
         $("line").focus();
+        sayQuestion();
         waiting = deliver;
       }),
       ready: () => queue.length > 0 || ended,

@@ -108,6 +108,15 @@ const Picture = (() => {
     return record ? `${entry.key} ${record.name} (${record.mode})` : `${entry.key} ${entry.record}`;
   }
 
+  // The same as nodes, a name isolated so that right-to-left text in it turns nothing after it.
+  function entry_nodes(state, entry) {
+    const record = typeof entry === "number" ? null : state.records.get(entry.record);
+    if (!record) return [entry_text(state, entry)];
+    const name = document.createElement("bdi");
+    name.textContent = record.name;
+    return [`${entry.key} `, name, ` (${record.mode})`];
+  }
+
   const wrap16 = (n) => ((n + 32768) % 65536 + 65536) % 65536 - 32768;
 
   function stack_text(stack) {
@@ -134,7 +143,7 @@ const Picture = (() => {
       entries.slice(0, Shown_Boxes).forEach((entry, index) => {
         const box = document.createElement("div");
         box.className = index === 0 ? "box top" : "box";
-        box.textContent = entry_text(state, entry);
+        box.append(...entry_nodes(state, entry));
         column.append(box);
       });
       if (entries.length > Shown_Boxes) {

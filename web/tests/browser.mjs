@@ -315,6 +315,19 @@ for (const program of ["skelvar", "brannoch"]) {
   await waitFor(page, () => window.stackDemosPage.waiting());
   const text = await page.evaluate(() => window.stackDemosPage.dialogue());
   if (!text.includes("\nPushes ==> ")) fail("the typed session shows no statistics");
+  // axe-core (pinned in the lock file) finds nothing, after the session and mid-way through a step.
+  await page.addScriptTag({ path: path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js") });
+  const audit = async (when) => {
+    const found = await page.evaluate(async () => (await axe.run(document)).violations
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+    for (const violation of found) fail(`axe-core, ${when}: ${violation}`);
+    return found.length;
+  };
+  let violations = await audit("after the session");
+  await page.check("input[value=step]");
+  for (let i = 0; i < 40; ++i) await page.click("#forward");
+  violations += await audit("stepping");
+  console.log(`axe-core: ${violations} violations after the session and while stepping`);
   await page.screenshot({ path: screenshot, fullPage: true });
   console.log(`typed session: screenshot in ${screenshot}`);
   await page.close();
@@ -403,6 +416,28 @@ async function openLink(link) {
     console.log(`generated ${program} session: ${checked} requests' costs as the table predicts`);
     await page.close();
   }
+}
+
+// At 420 px: the page never wider than the screen, even with a long session's link
+// shown; the menu's lines never wrapped; a right-to-left name isolated in its box.
+{
+  const page = await browser.newPage({ viewport: { width: 420, height: 800 } });
+  const lines = ["a 12 \u202eAnne 2", "a 13 Bob 1", ...Array.from({ length: 300 }, (_, i) => (i % 2 ? "e" : "p"))];
+  await page.goto(`${base}?program=brannoch#in=${b64url(Buffer.from(lines.join("\n") + "\n"))}`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  await page.click("#link");
+  const seen = await page.evaluate(() => ({
+    width: document.documentElement.scrollWidth,
+    wraps: getComputedStyle(document.getElementById("dialogue")).whiteSpace,
+    isolated: [...document.querySelectorAll("#stacks .box bdi")].map((b) => b.textContent),
+    wayOut: [...document.querySelectorAll("[data-program=brannoch]")].some((e) => !e.hidden && e.textContent.includes("x")),
+  }));
+  if (seen.width > 420) fail(`at 420 px the page is ${seen.width} px wide`);
+  if (seen.wraps !== "pre") fail(`the dialogue wraps its lines (white-space: ${seen.wraps})`);
+  if (!seen.isolated.includes("\u202eAnne")) fail(`the names are not isolated: ${JSON.stringify(seen.isolated)}`);
+  if (!seen.wayOut) fail("brannoch's page does not say how to end it");
+  console.log(`420 px: ${seen.width} px wide with the link shown, lines unwrapped, names isolated, the way out said`);
+  await page.close();
 }
 
 // A program the page does not have is named, not silently replaced.
