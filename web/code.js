@@ -51,6 +51,8 @@ const Code = (() => {
       shown.push(row);
     }
     elements.lines.replaceChildren(...shown);
+    const now = elements.lines.querySelector(".now");  // the marked line in sight, the page left where it is
+    if (now) elements.lines.scrollTop = now.offsetTop - elements.lines.clientHeight / 2;
   }
 
   return { draw, around };

@@ -16,7 +16,8 @@
   const linked = linkedInput();
   const prepared = linked ? lines(linked) : [];
   const endsPrepared = fragment.get("end") === "1" || params.get("end") === "1";
-  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns") };
+  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns"),
+                     records: $("records"), arrows: $("arrows") };
   const decoder = new TextDecoder("utf-8");
   const traceDecoder = new TextDecoder("utf-8");
 
@@ -72,6 +73,16 @@
   let timer = null;
   let drawPending = false;
   const costs = Cost.follower(program);
+  // A link may open a moment of its session: request R (its number from 0) at step N.
+  const linkedStep = { request: fragment.has("request") ? Number(fragment.get("request")) : -1,
+                       step: Number(fragment.get("step") || 0) };
+  function openLinkedStep() {
+    setMode("step");
+    chosen = linkedStep.request;
+    cursor = Math.min(span()[1], span()[0] + linkedStep.step);
+    linkedStep.request = -1;
+    scheduleDraw();
+  }
   let costsChanged = false;
 
   document.querySelector(`#choose-${program}`).setAttribute("aria-current", "page");
@@ -205,6 +216,7 @@
       if (event.event === "request") {
         requestEnds.push(events.length);
         checkpoints.push(Picture.copy(latest));
+        if (requestEnds.length - 1 === linkedStep.request) openLinkedStep();
       }
       if (event.event === "request_start") {
         requestStarts.push(events.length - 1);
@@ -413,11 +425,16 @@
   }
   // The dialogue's bytes exactly, as written.
   $("save").addEventListener("click", () => download(Uint8Array.from(dialogue), `${program}-dialogue.txt`, "application/octet-stream"));
+  $("export-svg").addEventListener("click", () =>
+    download(Picture.svg(stateAt(cursor), $("step").textContent), `${program}-step.svg`, "image/svg+xml"));
+  $("export-trace").addEventListener("click", () =>
+    download(traceLines.join("\n") + (traceLines.length > 0 ? "\n" : ""), `${program}-trace.jsonl`, "application/jsonl"));
   $("costs-csv").addEventListener("click", () => download(Cost.csv(costs.records), `${program}-costs.csv`, "text/csv"));
   $("link").addEventListener("click", () => {
     const all = new Uint8Array(typed.reduce((sum, bytes) => sum + bytes.length, 0));
     typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
-    const link = `${location.origin}${location.pathname}?program=${program}#in=${base64url(all)}&end=1`;
+    const at = mode === "instant" || shownRequest() < 0 ? "" : `&request=${shownRequest()}&step=${cursor - span()[0]}`;
+    const link = `${location.origin}${location.pathname}?program=${program}#in=${base64url(all)}&end=1${at}`;
     $("status").textContent = link;
     if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
   });

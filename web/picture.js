@@ -95,7 +95,17 @@ const Picture = (() => {
         state.returned = [];
         break;
       case "make":
-        state.records.set(event.record, event);
+        state.records.set(event.record, { ...event, released: false, nameReleased: false });
+        break;
+      case "free":  // shown released until the next request
+        if (state.records.has(event.record)) state.records.set(event.record, { ...state.records.get(event.record), released: true });
+        break;
+      case "free_name":
+        if (state.records.has(event.record))
+          state.records.set(event.record, { ...state.records.get(event.record), nameReleased: true });
+        break;
+      case "request_start":
+        for (const [label, record] of [...state.records]) if (record.released) state.records.delete(label);
         break;
     }
     return state;
@@ -108,13 +118,54 @@ const Picture = (() => {
     return record ? `${entry.key} ${record.name} (${record.mode})` : `${entry.key} ${entry.record}`;
   }
 
-  // The same as nodes, a name isolated so that right-to-left text in it turns nothing after it.
+  // A box's content: skelvar's element; brannoch's key and the pointer to its record.
   function entry_nodes(state, entry) {
-    const record = typeof entry === "number" ? null : state.records.get(entry.record);
-    if (!record) return [entry_text(state, entry)];
-    const name = document.createElement("bdi");
-    name.textContent = record.name;
-    return [`${entry.key} `, name, ` (${record.mode})`];
+    if (typeof entry === "number") return [String(entry)];
+    const pointer = document.createElement("span");
+    pointer.className = "pointer";
+    pointer.textContent = `\u2192 ${entry.record}`;
+    return [`${entry.key} `, pointer];
+  }
+
+  // brannoch's stored records, each once, wherever the entries that address them move;
+  // each with its name array, a name isolated so that right-to-left text in it turns
+  // nothing after it.
+  function draw_records(state, list) {
+    if (!list) return;
+    list.replaceChildren(...[...state.records.values()].map((record) => {
+      const card = document.createElement("div");
+      card.className = record.released ? "record released" : "record";
+      card.dataset.record = record.record;
+      const name = document.createElement("bdi");
+      name.className = record.nameReleased ? "name released" : "name";
+      name.textContent = record.name;
+      card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` +
+        (record.released ? " (released)" : ""));
+      return card;
+    }));
+  }
+
+  // Arrows from each entry to the record it addresses, over the picture.
+  function draw_arrows(elements) {
+    const svg = elements.arrows;
+    if (!svg) return;
+    const frame = svg.parentElement.getBoundingClientRect();
+    const lines = [];
+    for (const box of elements.stacks.querySelectorAll(".box[data-points]")) {
+      const card = elements.records.querySelector(`[data-record="${box.dataset.points}"]`);
+      if (!card) continue;
+      const from = box.getBoundingClientRect();
+      const to = card.getBoundingClientRect();
+      const line = document.createElementNS("http://www.w3.org/2000/svg", "line");
+      line.setAttribute("x1", String(from.right - frame.left));
+      line.setAttribute("y1", String(from.top + from.height / 2 - frame.top));
+      line.setAttribute("x2", String(to.left - frame.left));
+      line.setAttribute("y2", String(to.top + to.height / 2 - frame.top));
+      lines.push(line);
+    }
+    svg.setAttribute("width", String(frame.width));
+    svg.setAttribute("height", String(frame.height));
+    svg.replaceChildren(...lines);
   }
 
   const wrap16 = (n) => ((n + 32768) % 65536 + 65536) % 65536 - 32768;
@@ -144,6 +195,7 @@ const Picture = (() => {
         const box = document.createElement("div");
         box.className = index === 0 ? "box top" : "box";
         box.append(...entry_nodes(state, entry));
+        if (typeof entry !== "number") box.dataset.points = entry.record;
         column.append(box);
       });
       if (entries.length > Shown_Boxes) {
@@ -188,6 +240,10 @@ const Picture = (() => {
       item.textContent = `${frame ? call_text(frame) : "a call"} returned ${given}`;
       return item;
     }));
+    if (state.program === "brannoch") {
+      draw_records(state, elements.records);
+      draw_arrows(elements);
+    }
   }
 
   const size_text = (size) => (size === 0 ? "now empty" : `holding ${size} now`);
@@ -219,5 +275,42 @@ const Picture = (() => {
     }
   }
 
-  return { fresh, copy, apply, draw, describe, Locals };
+  // The picture of state as an SVG document: the step in words, every stack as a
+  // column of boxes (top first), brannoch's records, and the calls open with what they hold.
+  function svg(state, words) {
+    const escape = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+    const parts = [];
+    const text = (x, y, content, extra = "") => parts.push(`<text x="${x}" y="${y}"${extra}>${escape(content)}</text>`);
+    text(10, 20, words, ' font-weight="bold"');
+    let x = 10;
+    let bottom = 40;
+    for (const [name, entries] of state.stacks) {
+      parts.push(`<g class="stack" data-name="${escape(name)}">`);
+      text(x, 45, state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name);
+      entries.slice(0, Shown_Boxes).forEach((entry, index) => {
+        const y = 52 + index * 22;
+        parts.push(`<rect x="${x}" y="${y}" width="80" height="20" fill="${index === 0 ? "#fff2c2" : "#e8eef7"}" stroke="#1d2433"/>`);
+        const shown = typeof entry === "number" ? String(entry) : `${entry.key} \u2192 ${entry.record}`;
+        parts.push(`<text class="box" x="${x + 40}" y="${y + 15}" text-anchor="middle">${escape(shown)}</text>`);
+        bottom = Math.max(bottom, y + 22);
+      });
+      parts.push("</g>");
+      x += 95;
+    }
+    let y = bottom + 25;
+    for (const record of state.records.values()) {
+      text(10, y, `${record.record}: number ${record.key}, ${record.name}, ${record.mode}${record.released ? " (released)" : ""}`);
+      y += 18;
+    }
+    for (const frame of state.frames.slice().reverse().slice(0, 40)) {
+      const held = frame.held.length > 0 ? ` holds ${Locals[frame.function]} = ${frame.held.map((h) => entry_text(state, h.entry)).join(", ")}` : "";
+      text(10, y, `${frame.function}(${frame.stacks.map((s) => s.name).join(", ")})${held}`);
+      y += 18;
+    }
+    const width = Math.max(400, x + 10);
+    return `<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${y + 10}" ` +
+      `font-family="monospace" font-size="13"><rect width="100%" height="100%" fill="#fbfaf7"/>${parts.join("")}</svg>\n`;
+  }
+
+  return { fresh, copy, apply, draw, describe, svg, Locals };
 })();

@@ -88,7 +88,7 @@ function expectedBoxes(events, records) {
     }
   }
   const text = (entry) => typeof entry === "number" ? String(entry)
-    : `${entry.key} ${records.get(entry.record).name} (${records.get(entry.record).mode})`;
+    : `${entry.key} \u2192 ${entry.record}`;
   return Object.fromEntries(last.stacks.map((stack) => [stack.name, (stacks.get(stack.name) || []).slice(0, 24).map(text)]));
 }
 
@@ -243,6 +243,38 @@ for (const program of ["skelvar", "brannoch"]) {
     await checkStep();
     steps += 1;
   }
+  await page.fill("#request-choice", "2");
+  await page.dispatchEvent("#request-choice", "change");
+  await page.evaluate((half) => { const s = document.getElementById("slider"); s.value = String(half); s.dispatchEvent(new Event("input")); },
+                      Math.floor((all.length - all.findLastIndex((e) => e.event === "request_start")) / 2));
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  // The picture of this step as SVG: it parses and holds the stacks drawn.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("[data-export=svg]")]);
+  const svgText = fs.readFileSync(await download.path(), "utf8");
+  const inSvg = await page.evaluate((text) => {
+    const svg = new DOMParser().parseFromString(text, "image/svg+xml");
+    if (svg.querySelector("parsererror")) return null;
+    return Object.fromEntries([...svg.querySelectorAll("g.stack")].map((g) => [g.dataset.name,
+      [...g.querySelectorAll("text.box")].map((t) => t.textContent)]));
+  }, svgText);
+  const drawnNow = await drawn(page);
+  if (JSON.stringify(inSvg) !== JSON.stringify(drawnNow)) fail(`the SVG holds ${JSON.stringify(inSvg)}; drawn: ${JSON.stringify(drawnNow)}`);
+  else console.log(`SVG export: parses, and holds the ${Object.keys(inSvg).length} stacks of the step`);
+  // A link to this moment opens at it.
+  const here = await page.evaluate(() => ({ step: document.getElementById("controls").dataset.step, link: window.stackDemosPage.link() }));
+  const opened = await browser.newPage();
+  await opened.goto(here.link);
+  await waitFor(opened, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
+  await opened.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const there = await opened.evaluate(() => ({ step: document.getElementById("controls").dataset.step,
+    request: document.getElementById("request-choice").value }));
+  if (there.step !== here.step || there.request !== "2" || !here.link.includes("&request=2&step="))
+    fail(`the link ${here.link} opens at request ${there.request}, step ${there.step}; it was step ${here.step}`);
+  else console.log(`a link with its step: opens at request 2, step ${there.step}`);
+  await opened.close();
+  const midway = screenshot.replace(/(\.png)?$/, "-complement-midway.png");
+  await page.screenshot({ path: midway, fullPage: true });
+  console.log(`the complement mid-way: screenshot in ${midway}`);
   if (heldShown === 0 || codeShown === 0) fail(`the step control showed ${heldShown} held elements, ${codeShown} lines of code`);
   console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source`);
   // The page names each utility's local as the code does.
@@ -418,6 +450,32 @@ async function openLink(link) {
   }
 }
 
+// brannoch's s, mid-way: the entries move to the temporary and back while each record
+// stays where it is, an arrow from each entry to its record; a screenshot for the build.
+{
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  const lines = ["a 12 Anne 2", "a 13 Bob 4", "a 14 Cy 1", "s"];
+  await page.goto(`${base}?program=brannoch#in=${b64url(Buffer.from(lines.join("\n") + "\n"))}`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting() &&
+    window.stackDemosPage.events().filter((e) => e.event === "request").length === 4);
+  await page.check("input[value=step]");
+  for (let i = 0; i < 7; ++i) await page.click("#forward");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const seen = await page.evaluate(() => ({
+    boxes: [...document.querySelectorAll("#stacks .box[data-points]")].map((b) => b.dataset.points),
+    cards: [...document.querySelectorAll("#records .record")].map((c) => c.dataset.record),
+    arrows: document.querySelectorAll("#arrows line").length,
+    temporary: [...document.querySelectorAll('#stacks .stack[data-name="temporary"] .box')].length,
+  }));
+  if (JSON.stringify(seen.cards) !== JSON.stringify(["#1", "#2", "#3"]) || seen.arrows !== seen.boxes.length ||
+      seen.temporary === 0)
+    fail(`brannoch's s mid-way: ${JSON.stringify(seen)}`);
+  const shot = screenshot.replace(/(\.png)?$/, "-brannoch-show-all.png");
+  await page.screenshot({ path: shot, fullPage: true });
+  console.log(`brannoch's s mid-way: records ${seen.cards.join(" ")}, ${seen.arrows} arrows; screenshot in ${shot}`);
+  await page.close();
+}
+
 // At 420 px: the page never wider than the screen, even with a long session's link
 // shown; the menu's lines never wrapped; a right-to-left name isolated in its box.
 {
@@ -429,7 +487,7 @@ async function openLink(link) {
   const seen = await page.evaluate(() => ({
     width: document.documentElement.scrollWidth,
     wraps: getComputedStyle(document.getElementById("dialogue")).whiteSpace,
-    isolated: [...document.querySelectorAll("#stacks .box bdi")].map((b) => b.textContent),
+    isolated: [...document.querySelectorAll("#records bdi")].map((b) => b.textContent),
     wayOut: [...document.querySelectorAll("[data-program=brannoch]")].some((e) => !e.hidden && e.textContent.includes("x")),
   }));
   if (seen.width > 420) fail(`at 420 px the page is ${seen.width} px wide`);
