@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform.h"
 #include "trace_event.h"
 #include "watch.h"
 
@@ -228,7 +229,7 @@ private:
     void Emit(const Trace_Event_T &Event) {
         ++Since_Checkpoint;
         if (Format != Trace_Text) Write_Json_Event(Event);
-        if (Format == Trace_Json) return;
+        if (Format == Trace_Json || (Format == Trace_Both && !Q_Text_Trace_Wanted())) return;
         const bool Setting_Up =
             std::holds_alternative<Create_Event>(Event) || std::holds_alternative<Slot_Event>(Event);
         if (!Session && Setting_Up) return;

@@ -65,6 +65,7 @@
   let traceText = [];   // the text trace's latest lines, at most twice Trace_Shown
   let traceLeftOut = 0;  // how many earlier lines the pane no longer holds
   let traceChanged = false;
+  let textMissed = false;  // events came while the pane was closed, so without their text lines
   let queue = new Uint8Array(0);  // input not yet read
   let waiting = null;   // the read that waits, while one does
   let ended = false;
@@ -188,7 +189,9 @@
     traceChanged = false;
     const left = traceLeftOut + Math.max(0, traceText.length - Trace_Shown);
     const lines = traceText.slice(-Trace_Shown);
-    $("trace").textContent = (left > 0 ? `(${left} earlier lines not shown)\n` : "") + lines.join("\n") + "\n";
+    const missed = textMissed ? "(the program writes the text trace only while this pane is open: " +
+      "open it before a request to see that request's lines)\n" : "";
+    $("trace").textContent = missed + (left > 0 ? `(${left} earlier lines not shown)\n` : "") + lines.join("\n") + "\n";
     scrollDown($("trace"));
   }
 
@@ -208,6 +211,7 @@
         continue;
       }
       const event = JSON.parse(line);
+      if (!$("trace-pane").open && event.event !== "start") textMissed = true;
       traceLines.push(line);
       events.push(event);
       costs.before(event, latest);
@@ -388,6 +392,7 @@
         return true;
       },
       errorJoinsOutput: () => false,
+      textTraceWanted: () => $("trace-pane").open,  // the picture needs the JSON lines alone
       inputIsTerminal: () => false,
       failure: () => "",
     },

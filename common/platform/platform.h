@@ -40,6 +40,10 @@ bool Q_Error_Joins_Output();
 // True when standard input is a terminal, which echoes each line typed.
 bool Q_Input_Is_Terminal();
 
+// Whether the text lines of --trace=both are wanted now: always, but in the browser
+// page only while its trace pane is open (the page reads the JSON lines alone).
+bool Q_Text_Trace_Wanted();
+
 // Hands Status to the system as the process's exit status, where returning it from
 // main would not (a WebAssembly program whose main waited for input); answers Status.
 int Exit_Status(int Status);

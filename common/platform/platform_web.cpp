@@ -26,6 +26,9 @@ EM_JS(int, Web_Error_Joins_Output, (), { return Module.stackDemos.errorJoinsOutp
 
 EM_JS(int, Web_Input_Is_Terminal, (), { return Module.stackDemos.inputIsTerminal() ? 1 : 0; });
 
+EM_JS(int, Web_Text_Trace_Wanted, (),
+      { return !Module.stackDemos.textTraceWanted || Module.stackDemos.textTraceWanted() ? 1 : 0; });
+
 // One call moves at most this much, as an int counts.
 constexpr std::size_t Largest_Block = 1u << 30;
 
@@ -59,6 +62,8 @@ bool Write_Error(const char *Text, std::size_t Length) { return Write_All(2, Tex
 bool Q_Error_Joins_Output() { return Web_Error_Joins_Output() != 0; }
 
 bool Q_Input_Is_Terminal() { return Web_Input_Is_Terminal() != 0; }
+
+bool Q_Text_Trace_Wanted() { return Web_Text_Trace_Wanted() != 0; }
 
 // A main that waited for input has unwound and returned long ago (Asyncify): its
 // return value would be lost, so the status is handed over here.

@@ -45,6 +45,8 @@ bool Q_Error_Joins_Output() { return false; }
 
 bool Q_Input_Is_Terminal() { return false; }
 
+bool Q_Text_Trace_Wanted() { return true; }
+
 int Exit_Status(int Status) { return Status; }
 
 }  // namespace common
