@@ -11,6 +11,11 @@ STACK_DEMOS_TRACE=OFF (default build/release-no-trace):
   cmake --workflow --preset release
   cmake --preset release-no-trace && cmake --build --preset release-no-trace
 
+and for the profile-guided build, the one the Debian package ships:
+
+  bench/trace_cost.py build/release-pgo build/release-pgo-no-trace
+  (tools/pgo.sh; tools/pgo.sh build/release-pgo-no-trace -DSTACK_DEMOS_TRACE=OFF)
+
 Prints, for each program, the instructions of a whole session under valgrind's
 callgrind (the stable figure) and the median time of interleaved pairs of runs
 (pinned to one CPU with taskset where it exists), each with the ratio of the build
@@ -53,6 +58,8 @@ def option(argv, name, default):
 HOW_TO_BUILD = {
     "build/release": "cmake --workflow --preset release",
     "build/release-no-trace": "cmake --preset release-no-trace && cmake --build --preset release-no-trace",
+    "build/release-pgo": "tools/pgo.sh",
+    "build/release-pgo-no-trace": "tools/pgo.sh build/release-pgo-no-trace -DSTACK_DEMOS_TRACE=OFF",
 }
 
 
