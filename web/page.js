@@ -451,6 +451,7 @@
       chosen = -1;
       cursor = events.length;
     } else if (mode === "play") {
+      chosen = shownRequest();  // a request typed meanwhile waits its turn
       timer = setInterval(play, 1000 / 60);
     }
     scheduleDraw();
@@ -498,7 +499,13 @@
       cursor = Math.min(end, cursor + by);
       scheduleDraw();
     }
-    if (cursor >= end && (chosen >= 0 || requestStarts.length === 0 || ended)) clearInterval(timer);
+    if (cursor < end) return;
+    if (chosen >= 0 && chosen < requestStarts.length - 1) {  // on to the request that came meanwhile
+      chosen += 1;
+      cursor = span()[0];
+    } else {
+      chosen = -1;  // the latest: what comes next is followed
+    }
   }
   $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) showTrace(); });
   $("back").addEventListener("click", () => step(-1));
