@@ -321,8 +321,8 @@ for (const program of ["skelvar", "brannoch"]) {
   const firstEvents = all.findIndex((e) => e.event === "request") + 1 - all.findIndex((e) => e.event === "request_start");
   if (first.step !== 0 || first.events !== firstEvents || all[first.cursor].index !== 0)
     fail(`request 0 chosen: step ${first.step} of ${first.events}, it has ${firstEvents} events`);
-  // Play: a request typed meanwhile waits until the one played has been played out.
-  await page.fill("#request-choice", "0");
+  // Play: a request typed meanwhile waits until the one played (the latest) has been played out.
+  await page.fill("#request-choice", "2");
   await page.dispatchEvent("#request-choice", "change");
   await page.evaluate(() => { document.getElementById("speed").value = "0"; });
   await page.check("input[value=play]");
@@ -330,7 +330,7 @@ for (const program of ["skelvar", "brannoch"]) {
   await waitFor(page, () => window.stackDemosPage.waiting() && window.stackDemosPage.events().filter((e) => e.event === "request").length === 4);
   await settle();
   const playing = await page.evaluate(() => document.getElementById("request-choice").value);
-  if (playing !== "0") fail(`a request typed during play moved play from request 0 to ${playing}`);
+  if (playing !== "2") fail(`a request typed during play moved play from request 2 to ${playing}`);
   await page.check("input[value=step]");
   await page.fill("#request-choice", "2");
   await page.dispatchEvent("#request-choice", "change");
