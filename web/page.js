@@ -267,14 +267,16 @@
   // The step shown: named, and the code that made it beside it (the latest event
   // with a line in the same request, not far back).
   const codeElements = { where: $("code-where"), lines: $("code-lines") };
+  let callShown = null;  // a frame clicked: its calling line, shown until the next draw
   function draw() {
     const state = stateAt(cursor);
-    Picture.draw(state, elements);
+    Picture.draw(state, elements, mode === "instant" || cursor === 0 ? null : events[cursor - 1]);
     $("step").textContent = cursor > 0 ? Picture.describe(state, events[cursor - 1]) : "";
     let located = null;
     for (let i = cursor - 1; i >= Math.max(0, cursor - 200) && !located && events[i].event !== "request_start"; --i)
       if (events[i].file) located = events[i];
-    Code.draw(located, state.frames, codeElements, scheduleDraw);
+    Code.draw(callShown || located, state.frames, codeElements, scheduleDraw);
+    callShown = null;
     const [start, end] = span();
     const controls = $("controls");
     controls.dataset.step = String(cursor - start);
@@ -507,6 +509,12 @@
       chosen = -1;  // the latest: what comes next is followed
     }
   }
+  $("frames").addEventListener("click", (event) => {
+    const frame = event.target.closest("[data-frame]");
+    if (!frame) return;
+    callShown = { file: frame.dataset.file, line: Number(frame.dataset.line) };
+    draw();
+  });
   $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) showTrace(); });
   $("back").addEventListener("click", () => step(-1));
   $("forward").addEventListener("click", () => step(1));

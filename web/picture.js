@@ -176,7 +176,9 @@ const Picture = (() => {
   }
 
   // Draws state into the page's elements.
-  function draw(state, elements) {
+  // shown: the event of the step shown, whose stack is marked (the box pushed, or the
+  // column popped from).
+  function draw(state, elements, shown = null) {
     const under_way = state.request.finished ? { pushes: 0, pops: 0 } : state.request;
     const pushes = state.total.pushes + under_way.pushes;
     const pops = state.total.pops + under_way.pops;
@@ -186,7 +188,7 @@ const Picture = (() => {
       `Since the start: ${wrap16(pushes)} pushes, ${wrap16(pops)} pops, ${wrap16(pushes - pops)} more pushes than pops.`;
     elements.stacks.replaceChildren(...[...state.stacks].map(([name, entries]) => {
       const column = document.createElement("div");
-      column.className = "stack";
+      column.className = shown && shown.event === "pop" && shown.stack === name ? "stack popped" : "stack";
       column.dataset.name = name;
       const title = document.createElement("h3");
       title.textContent = state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name;
@@ -194,6 +196,7 @@ const Picture = (() => {
       entries.slice(0, Shown_Boxes).forEach((entry, index) => {
         const box = document.createElement("div");
         box.className = index === 0 ? "box top" : "box";
+        if (index === 0 && shown && shown.event === "push" && shown.stack === name) box.classList.add("changed");
         box.append(...entry_nodes(state, entry));
         if (typeof entry !== "number") box.dataset.points = entry.record;
         column.append(box);
@@ -216,6 +219,9 @@ const Picture = (() => {
       item.textContent = call_text(frame);
       item.dataset.frame = "";
       item.dataset.function = frame.function;
+      item.dataset.file = frame.file;  // where it was called from: a click shows that line
+      item.dataset.line = String(frame.line);
+      item.title = "Show the line that made this call";
       item.dataset.holds = frame.held.map((h) => entry_text(state, h.entry)).join(" ");
       if (frame.held && frame.held.length > 0) {
         const held = document.createElement("span");

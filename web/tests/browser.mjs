@@ -200,9 +200,15 @@ for (const program of ["skelvar", "brannoch"]) {
       nowAt: document.querySelector("[data-current-line]") ?
         `${document.querySelector("[data-current-line]").dataset.file}:${document.querySelector("[data-current-line]").dataset.line}` : null,
       frames: [...document.querySelectorAll("[data-frame]")].map((li) => ({ text: li.textContent, holds: li.dataset.holds })),
+      changed: document.querySelector("#stacks .box.changed")?.closest(".stack").dataset.name ?? null,
+      popped: document.querySelector("#stacks .stack.popped")?.dataset.name ?? null,
     }));
     if (!event) return;
     if (seen.step === "") fail(`step ${at}: the ${event.event} shown is not named`);
+    // The stack the step changed is marked: the box pushed, or the column popped from.
+    if (seen.changed !== (event.event === "push" ? event.stack : null) ||
+        seen.popped !== (event.event === "pop" ? event.stack : null))
+      fail(`step ${at}: a ${event.event} marks ${seen.changed} as pushed and ${seen.popped} as popped`);
     if (event.file) {
       if (seen.where !== `${event.file}, line ${event.line}`) fail(`step ${at}: the code pane says "${seen.where}"`);
       else if (seen.now !== null) {
@@ -275,6 +281,18 @@ for (const program of ["skelvar", "brannoch"]) {
   const midway = screenshot.replace(/(\.png)?$/, "-complement-midway.png");
   await page.screenshot({ path: midway, fullPage: true });
   console.log(`the complement mid-way: screenshot in ${midway}`);
+  // A frame clicked shows the line that made its call.
+  await page.evaluate((index) => { const s = document.getElementById("slider"); s.value = String(index); s.dispatchEvent(new Event("input")); }, 40);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const clicked = await page.evaluate(() => {
+    const frame = document.querySelector("[data-frame]");
+    if (!frame) return null;
+    frame.click();
+    return { want: `${frame.dataset.file}, line ${frame.dataset.line}`, got: document.getElementById("code-where").textContent,
+             marked: document.querySelector("[data-current-line]")?.dataset.line };
+  });
+  if (!clicked || clicked.want !== clicked.got || !clicked.want.endsWith(`line ${clicked.marked}`))
+    fail(`a frame clicked shows ${JSON.stringify(clicked)}`);
   if (heldShown === 0 || codeShown === 0) fail(`the step control showed ${heldShown} held elements, ${codeShown} lines of code`);
   console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source`);
   // The page names each utility's local as the code does.
