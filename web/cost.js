@@ -97,10 +97,51 @@ const Cost = (() => {
     }));
   }
 
+  // Each request's cost (pushes and pops) against the size of the stacks its utilities
+  // worked on, a colour a request letter: a dot what the run made, a ring what the table
+  // predicts, so that copy's 3n and the complement's growth show from the run itself.
+  const Colours = { s: "#1f5fa8", p: "#2e7d32", b: "#6a1b9a", c: "#b35c00", t: "#00838f", d: "#ad1457", w: "#c62828",
+                    a: "#555", r: "#ad1457", e: "#555" };
+  function plot(records, svg) {
+    const points = records.filter((r) => r.size > 0);
+    const width = 420;
+    const height = 220;
+    const most = Math.max(1, ...points.map((r) => Math.max(r.measured[0] + r.measured[1], r.predicted[0] + r.predicted[1])));
+    const widest = Math.max(1, ...points.map((r) => r.size));
+    const x = (size) => 40 + (size / widest) * (width - 60);
+    const y = (cost) => height - 30 - (cost / most) * (height - 50);
+    const ns = "http://www.w3.org/2000/svg";
+    const make = (tag, attributes, text) => {
+      const element = document.createElementNS(ns, tag);
+      for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, String(value));
+      if (text !== undefined) element.textContent = text;
+      return element;
+    };
+    const parts = [make("line", { x1: 40, y1: height - 30, x2: width - 10, y2: height - 30, stroke: "#1d2433" }),
+      make("line", { x1: 40, y1: 10, x2: 40, y2: height - 30, stroke: "#1d2433" }),
+      make("text", { x: width - 10, y: height - 8, "text-anchor": "end" }, `elements in the stacks worked on (up to ${widest})`),
+      make("text", { x: 44, y: 20 }, `pushes + pops (up to ${most})`)];
+    // One path a letter for the dots and one for the rings, however many requests.
+    const circle = (cx, cy, r) => `M${(cx - r).toFixed(1)} ${cy.toFixed(1)}a${r} ${r} 0 1 0 ${2 * r} 0a${r} ${r} 0 1 0 ${-2 * r} 0`;
+    const letters = [...new Set(points.map((r) => r.letter))].sort();
+    for (const letter of letters) {
+      const mine = points.filter((r) => r.letter === letter);
+      const colour = Colours[letter] || "#333";
+      parts.push(make("path", { d: mine.map((r) => circle(x(r.size), y(r.predicted[0] + r.predicted[1]), 5)).join(""),
+                                fill: "none", stroke: colour, "data-series": `${letter} predicted` }));
+      parts.push(make("path", { d: mine.map((r) => circle(x(r.size), y(r.measured[0] + r.measured[1]), 2)).join(""),
+                                fill: colour, "data-series": `${letter} measured` }));
+    }
+    letters.forEach((letter, index) =>
+      parts.push(make("text", { x: 50 + index * 28, y: 36, fill: Colours[letter] || "#333" }, letter)));
+    svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
+    svg.replaceChildren(...parts);
+  }
+
   function csv(records) {
     return "index,request,predicted_pushes,predicted_pops,measured_pushes,measured_pops,size\n" +
       records.map((r) => [r.index, r.letter, ...r.predicted, ...r.measured, r.size].join(",")).join("\n") + "\n";
   }
 
-  return { follower, draw, csv, utility };
+  return { follower, draw, plot, csv, utility };
 })();

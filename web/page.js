@@ -244,7 +244,10 @@
         scrollDown($("dialogue"));
       }
       if (traceChanged && $("trace-pane").open) showTrace();
-      if (costsChanged) Cost.draw(costs.records, $("costs"));
+      if (costsChanged) {
+        Cost.draw(costs.records, $("costs"));
+        Cost.plot(costs.records, $("cost-plot"));
+      }
       costsChanged = false;
       draw();
     });

@@ -474,6 +474,9 @@ async function openLink(link) {
     const { page } = await openLink(`${base}?program=${program}#in=${b64url(Buffer.from(lines.join("\n") + "\n"))}&end=1`);
     const checked = await checkCosts(page, program);
     costsChecked += checked;
+    const series = await page.evaluate(() => [...document.querySelectorAll("#cost-plot path[data-series]")].map((p) => p.dataset.series));
+    if (!series.includes(program === "skelvar" ? "w measured" : "s measured"))
+      fail(`${program}: the cost plot draws ${JSON.stringify(series)}`);
     console.log(`generated ${program} session: ${checked} requests' costs as the table predicts`);
     await page.close();
   }
