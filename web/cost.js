@@ -76,7 +76,8 @@ const Cost = (() => {
         if (event.event === "request") {
           const [pops, pushes] = own({ ...event, program }, open.start);
           records.push({ index: open.index, letter: open.letter, predicted: [open.pushes + pushes, open.pops + pops],
-                         measured: [event.pushes, event.pops], size: open.sizes });
+                         measured: [event.pushes, event.pops],
+                         size: open.sizes || (program === "brannoch" ? (open.start.get("stack") || []).length : 0) });
           open = null;
         }
       },
