@@ -165,36 +165,44 @@ def drain(master, screen):
         screen += chunk
 
 
+def untraced(program, pieces):
+    typed = "".join(pieces).replace(CTRL_D, "")
+    status, screen, seconds, errors = run_on_terminal(program, pieces)
+    if status != 0 or errors:
+        raise Failure(f"exit status {status}, standard error {errors!r}")
+    if not screen.endswith(FAREWELL):
+        raise Failure(f"no farewell: screen ends {screen[-80:]!r}")
+    expected = piped(program, typed)
+    if screen != expected:
+        raise Failure(f"screen differs from the piped run:\n  tty  {screen[-200:]!r}\n"
+                      f"  pipe {expected[-200:]!r}")
+    return f"ended {seconds:.3f}s after the last Ctrl-D"
+
+
+def traced(program, pieces, wanted):
+    status, screen, _, _ = run_on_terminal(program, pieces, traced=True)
+    blank = screen.find(b"\n\n| ")
+    glued = [line for line in screen.split(b"\n") if b"| " in line and not line.startswith(b"| ")]
+    if status != 0 or wanted not in screen or blank >= 0 or glued:
+        raise Failure(f"status {status}; {wanted!r} not on the screen, a blank line before the trace "
+                      f"at {blank}, or trace glued to {glued[:1]!r}: {screen[-300:]!r}")
+    return "every trace line on a line of its own"
+
+
+def checked(case, check):
+    """Runs check, prints how case went; 1 when it failed."""
+    try:
+        print(f"{case}: ok, {check()}")
+        return 0
+    except Failure as failure:
+        print(f"{case}: FAILED: {failure}")
+        return 1
+
+
 def main(name, program):
-    failed = 0
-    for case, pieces in SESSIONS[name].items():
-        typed = "".join(pieces).replace(CTRL_D, "")
-        try:
-            status, screen, seconds, errors = run_on_terminal(program, pieces)
-            if status != 0 or errors:
-                raise Failure(f"exit status {status}, standard error {errors!r}")
-            if not screen.endswith(FAREWELL):
-                raise Failure(f"no farewell: screen ends {screen[-80:]!r}")
-            expected = piped(program, typed)
-            if screen != expected:
-                raise Failure(f"screen differs from the piped run:\n  tty  {screen[-200:]!r}\n"
-                              f"  pipe {expected[-200:]!r}")
-            print(f"{case}: ok, ended {seconds:.3f}s after the last Ctrl-D")
-        except Failure as failure:
-            failed += 1
-            print(f"{case}: FAILED: {failure}")
-    for case, (pieces, wanted) in TRACED[name].items():
-        try:
-            status, screen, _, _ = run_on_terminal(program, pieces, traced=True)
-            blank = screen.find(b"\n\n| ")
-            glued = [line for line in screen.split(b"\n") if b"| " in line and not line.startswith(b"| ")]
-            if status != 0 or wanted not in screen or blank >= 0 or glued:
-                raise Failure(f"status {status}; {wanted!r} not on the screen, a blank line before the trace "
-                              f"at {blank}, or trace glued to {glued[:1]!r}: {screen[-300:]!r}")
-            print(f"traced with echo, {case}: ok, every trace line on a line of its own")
-        except Failure as failure:
-            failed += 1
-            print(f"traced with echo, {case}: FAILED: {failure}")
+    failed = sum(checked(case, lambda: untraced(program, pieces)) for case, pieces in SESSIONS[name].items())
+    failed += sum(checked(f"traced with echo, {case}", lambda: traced(program, pieces, wanted))
+                  for case, (pieces, wanted) in TRACED[name].items())
     return 1 if failed else 0
 
 
