@@ -135,9 +135,10 @@ private:
 // Aborts unless every line of Lines (each ended by a line break) is a JSON object
 // (where Json), a text line (where Text), or either (both, told by their first byte).
 inline void Check(std::string_view Lines, bool Json, bool Text) {
-    // A JSON trace is whole: its start event first, its end event last.
-    if (Json && !Lines.starts_with("{\"event\":\"start\",")) std::abort();
-    if (Json && Lines.find("{\"event\":\"end\",") != Lines.rfind('{')) std::abort();
+    // A JSON trace is whole: its start event first, its end event last (and only there).
+    std::string_view First_Json;
+    std::string_view Last_Json;
+    std::size_t Ends = 0;
     while (!Lines.empty()) {
         const std::size_t End = Lines.find('\n');
         if (End == std::string_view::npos) std::abort();  // a line left open
@@ -145,12 +146,18 @@ inline void Check(std::string_view Lines, bool Json, bool Text) {
         Lines.remove_prefix(End + 1);
         if (Json && Line.starts_with('{')) {
             if (!Json_Reader(Line).Q_One_Object()) std::abort();
+            if (First_Json.empty()) First_Json = Line;
+            Last_Json = Line;
+            if (Line.starts_with("{\"event\":\"end\",")) ++Ends;
         } else if (Text && Line.starts_with("| ")) {
             if (Line.size() > Longest_Text_Line) std::abort();
         } else {
             std::abort();
         }
     }
+    if (Json && (!First_Json.starts_with("{\"event\":\"start\",") ||
+                 !Last_Json.starts_with("{\"event\":\"end\",") || Ends != 1))
+        std::abort();
 }
 
 }  // namespace trace_lines
