@@ -154,9 +154,7 @@ struct Fields_T {
         return Head("start", 0) + ",\"schema\":" + Number(Trace_Schema) +
                ",\"program\":" + Quoted(Event.Program) + ",\"version\":" + Quoted(Event.Version);
     }
-    std::string operator()(const End_Event &Event) const {
-        return Head("end", 0) + ",\"status\":" + Number(Event.Status);
-    }
+    std::string operator()(const End_Event & /*Event*/) const { return ""; }  // Write_End writes it
     std::string operator()(const Request_Start_Event &Event) const {
         return Head("request_start", 0) + ",\"index\":" + Number(Event.Index) + Letter(Event.Letter);
     }

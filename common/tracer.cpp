@@ -265,8 +265,6 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
     Tracer->Begin();
 }
 
-bool Q_Trace_On() { return Watcher() != nullptr; }
-
 std::vector<Trace_Item_T> Traced_Entries(const void *Stack) { return Tracer->Entries(Stack); }
 
 }  // namespace common

@@ -47,7 +47,4 @@ struct Trace_Names_T {
 // and writes its first event. Any earlier trace is forgotten.
 void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given = nullptr);
 
-// True while the trace is on.
-bool Q_Trace_On();
-
 }  // namespace common
