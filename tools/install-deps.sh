@@ -12,7 +12,7 @@
 #   windows   the Windows cross build and zip    (MinGW-w64, wine, mandoc)
 #   i386      the 32-bit Linux cross build
 #   s390x     the big-endian Linux cross build   (with qemu-user)
-#   web       the WebAssembly build and its page (Emscripten, node, Chromium, and the
+#   web       the WebAssembly build and its page (Emscripten, node, Chromium, Firefox, the
 #             browser suite's driver from npm, pinned by web/tests/package-lock.json)
 #   all       every group above
 set -euo pipefail
@@ -27,7 +27,7 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64-posix wine64 wine mandoc googletest"
   [i386]="g++-i686-linux-gnu googletest"
   [s390x]="g++-s390x-linux-gnu qemu-user googletest"
-  [web]="emscripten chromium googletest"
+  [web]="emscripten chromium firefox-esr googletest"
 )
 order=(build test package lint sanitize bench windows i386 s390x web)
 

@@ -61,9 +61,10 @@
   const typed = [];     // the lines given to the program, for a link to this session
   let pendingTrace = "";
   let shownText = "";   // dialogue text not yet on the screen: drawn once a frame
-  const Trace_Shown = 2000;  // the trace pane holds the latest lines only, as a terminal would
-  let traceText = [];   // the text trace's latest lines, at most twice Trace_Shown
-  let traceLeftOut = 0;  // how many earlier lines the pane no longer holds
+  const Trace_Shown = 2000;  // the trace pane lays out this many lines at a time
+  const Trace_Kept = 200000;  // and keeps the latest lines only, as a terminal would
+  let traceText = [];   // the text trace's latest lines, at most twice Trace_Kept
+  let traceLeftOut = 0;  // how many earlier lines the page no longer holds
   let traceChanged = false;
   let textMissed = false;  // events came while the pane was closed, so without their text lines
   let queue = new Uint8Array(0);  // input not yet read
@@ -169,7 +170,7 @@
       blockLength = 0;
     }
     blockLength += text.length;
-    blockEndsLine = text.endsWith("\n");
+    if (text !== "") blockEndsLine = text.endsWith("\n");
     return block;
   }
 
@@ -183,16 +184,54 @@
 
   function scrollDown(pane) { pane.scrollTop = pane.scrollHeight; }
 
+  // Where request (its number from 0) begins in the dialogue: an empty mark after the
+  // line that asked for it, so that stepping a request can show its part of the dialogue.
+  function markRequest(request) {
+    appendText(shownText);
+    shownText = "";
+    const mark = document.createElement("span");
+    mark.dataset.request = String(request);
+    into("").append(mark);
+  }
+
+  // The panes scrolled to the request stepped: the dialogue from the line before its
+  // mark, the text trace from its "request N:" line.
+  let scrolledTo = -1;
+  function scrollToRequest(request) {
+    scrolledTo = request;
+    const dialoguePane = $("dialogue");
+    const mark = dialoguePane.querySelector(`[data-request="${request}"]`);
+    if (mark) bringToTop(dialoguePane, mark.getBoundingClientRect().top, 2);
+    if ($("trace-pane").open) showTrace();
+  }
+
+  // Scrolls pane so that what is at top (on the screen) comes lines below its top edge.
+  function bringToTop(pane, top, lines) {
+    const lineHeight = parseFloat(getComputedStyle(pane).lineHeight) || 16;
+    pane.scrollTop += top - pane.getBoundingClientRect().top - lines * lineHeight;
+  }
+
   // A whole session's text trace is megabytes: laid out at every frame it would cost
-  // more than the program. The pane shows its latest lines and says what it left out.
+  // more than the program. The pane shows Trace_Shown lines of it and says what it left
+  // out: the latest, or, while a request is stepped, those from that request's first.
   function showTrace() {
     traceChanged = false;
-    const left = traceLeftOut + Math.max(0, traceText.length - Trace_Shown);
-    const lines = traceText.slice(-Trace_Shown);
+    const header = mode === "instant" || shownRequest() < 0 ? null : `| request ${events[requestStarts[shownRequest()]].index}:`;
+    let first = header ? traceText.findLastIndex((line) => line.startsWith(header)) : -1;
+    const found = first >= 0;
+    if (!found) first = Math.max(0, traceText.length - Trace_Shown);
+    const shown = traceText.slice(first, first + Trace_Shown);
+    const later = traceText.length - first - shown.length;
     const missed = textMissed ? "(the program writes the text trace only while this pane is open: " +
       "open it before a request to see that request's lines)\n" : "";
-    $("trace").textContent = missed + (left > 0 ? `(${left} earlier lines not shown)\n` : "") + lines.join("\n") + "\n";
-    scrollDown($("trace"));
+    const before = traceLeftOut + first > 0 ? `(${traceLeftOut + first} earlier lines not shown)\n` : "";
+    const pane = $("trace");
+    pane.textContent = missed + before + shown.join("\n") + "\n" + (later > 0 ? `(${later} later lines not shown)\n` : "");
+    if (!found) return scrollDown(pane);
+    const range = document.createRange();  // the request's first line at the top
+    range.setStart(pane.firstChild, missed.length + before.length);
+    range.setEnd(pane.firstChild, missed.length + before.length + header.length);
+    bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
   function takeTrace(bytes) {
@@ -203,9 +242,9 @@
       const line = pendingTrace.slice(start, end);
       if (!line.startsWith("{")) {  // a line of the text trace, for the pane
         traceText.push(line);
-        if (traceText.length >= 2 * Trace_Shown) {
-          traceLeftOut += traceText.length - Trace_Shown;
-          traceText = traceText.slice(-Trace_Shown);
+        if (traceText.length >= 2 * Trace_Kept) {
+          traceLeftOut += traceText.length - Trace_Kept;
+          traceText = traceText.slice(-Trace_Kept);
         }
         traceChanged = true;
         continue;
@@ -223,6 +262,7 @@
         if (requestEnds.length - 1 === linkedStep.request) openLinkedStep();
       }
       if (event.event === "request_start") {
+        markRequest(requestStarts.length);
         requestStarts.push(events.length - 1);
         if (mode !== "instant" && chosen < 0) cursor = events.length - 1;  // following: the new request, from its start
       }
@@ -291,6 +331,7 @@
       : `step ${cursor - start} of ${end - start} of request ${events[requestStarts[request]].index}` +
         (request === requestStarts.length - 1 ? " (the latest)" : "");
     fillChoices();
+    if (mode !== "instant" && request !== scrolledTo) scrollToRequest(request);
   }
 
   // The request stepped through (its number among the session's requests), and its
@@ -455,6 +496,9 @@
     if (mode === "instant") {
       chosen = -1;
       cursor = events.length;
+      scrolledTo = -1;
+      scrollDown($("dialogue"));
+      traceChanged = true;  // the pane back to the latest lines
     } else if (mode === "play") {
       chosen = shownRequest();  // a request typed meanwhile waits its turn
       timer = setInterval(play, 1000 / 60);

@@ -168,6 +168,10 @@ const Picture = (() => {
     svg.replaceChildren(...lines);
   }
 
+  // A call's answer: a number, nothing, or the stack it built with its elements.
+  const answer_text = (result, stack) =>
+    (Array.isArray(result) ? `${stack} [${result.join(" ")}]` : result === null ? "nothing" : String(result));
+
   const wrap16 = (n) => ((n + 32768) % 65536 + 65536) % 65536 - 32768;
 
   function stack_text(stack) {
@@ -238,12 +242,21 @@ const Picture = (() => {
       more.textContent = `and ${state.frames.length - Shown_Calls} more calls under these`;
       calls.push(more);
     }
-    elements.frames.start = state.frames.length;  // each call numbered by its depth, innermost first
+    // A call that has just returned stays on top for that step, with its answer.
+    const returning = shown && shown.event === "return" && state.returned.length > 0 && state.returned[0].frame;
+    if (returning) {
+      const { frame, result, stack } = state.returned[0];
+      const item = document.createElement("li");
+      item.className = "returning";
+      item.textContent = `${call_text(frame)} returns ${answer_text(result, stack)}`;
+      item.dataset.returning = answer_text(result, stack);
+      calls.unshift(item);
+    }
+    elements.frames.start = state.frames.length + (returning ? 1 : 0);
     elements.frames.replaceChildren(...calls);
     elements.returns.replaceChildren(...state.returned.map(({ frame, result, stack }) => {
       const item = document.createElement("li");
-      const given = Array.isArray(result) ? `${stack} [${result.join(" ")}]` : result === null ? "nothing" : result;
-      item.textContent = `${frame ? call_text(frame) : "a call"} returned ${given}`;
+      item.textContent = `${frame ? call_text(frame) : "a call"} returned ${answer_text(result, stack)}`;
       return item;
     }));
     if (state.program === "brannoch") {

@@ -10,9 +10,9 @@
 // session is typed through the input field itself, with a screenshot kept.
 import { chromium } from "playwright-core";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
+import { serve } from "./serve.mjs";
 
 const [siteGiven, source, screenshot = "browser-session.png"] = process.argv.slice(2);
 const site = path.resolve(siteGiven);
@@ -29,18 +29,7 @@ function findChromium() {
   throw new Error("no chromium on PATH (set CHROMIUM)");
 }
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".cpp": "text/plain" };
-const server = http.createServer((request, response) => {
-  const file = path.join(site, decodeURIComponent(new URL(request.url, "http://x").pathname));
-  if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
-const base = `http://127.0.0.1:${server.address().port}/index.html`;
+const { server, base } = await serve(site);
 
 const browser = await chromium.launch({
   executablePath: findChromium(),
@@ -187,6 +176,7 @@ for (const program of ["skelvar", "brannoch"]) {
   const locals = await page.evaluate(() => Picture.Locals);
   let heldShown = 0;
   let codeShown = 0;
+  let returnsShown = 0;
   // Each step is named, its line of code marked (the line of the source as built), and
   // an element a utility pops is held in its frame, under its local's name, until it goes back.
   const checkStep = async () => {
@@ -202,6 +192,7 @@ for (const program of ["skelvar", "brannoch"]) {
       frames: [...document.querySelectorAll("[data-frame]")].map((li) => ({ text: li.textContent, holds: li.dataset.holds })),
       changed: document.querySelector("#stacks .box.changed")?.closest(".stack").dataset.name ?? null,
       popped: document.querySelector("#stacks .stack.popped")?.dataset.name ?? null,
+      returning: document.querySelector("#frames [data-returning]")?.dataset.returning ?? null,
     }));
     if (!event) return;
     if (seen.step === "") fail(`step ${at}: the ${event.event} shown is not named`);
@@ -209,6 +200,12 @@ for (const program of ["skelvar", "brannoch"]) {
     if (seen.changed !== (event.event === "push" ? event.stack : null) ||
         seen.popped !== (event.event === "pop" ? event.stack : null))
       fail(`step ${at}: a ${event.event} marks ${seen.changed} as pushed and ${seen.popped} as popped`);
+    // A call that returns is still drawn at its return, with its answer; gone after it.
+    const answer = event.event !== "return" ? null : event.result === null ? "nothing"
+      : typeof event.result === "object" ? event.result.stack : String(event.result);
+    if (event.event === "return" ? !(seen.returning ?? "").startsWith(answer) : seen.returning !== null)
+      fail(`step ${at}: a ${event.event} (${answer}) shows a returning frame ${JSON.stringify(seen.returning)}`);
+    returnsShown += event.event === "return" ? 1 : 0;
     if (event.file) {
       if (seen.where !== `${event.file}, line ${event.line}`) fail(`step ${at}: the code pane says "${seen.where}"`);
       else if (seen.now !== null) {
@@ -294,7 +291,8 @@ for (const program of ["skelvar", "brannoch"]) {
   if (!clicked || clicked.want !== clicked.got || !clicked.want.endsWith(`line ${clicked.marked}`))
     fail(`a frame clicked shows ${JSON.stringify(clicked)}`);
   if (heldShown === 0 || codeShown === 0) fail(`the step control showed ${heldShown} held elements, ${codeShown} lines of code`);
-  console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source`);
+  console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source, ` +
+              `${returnsShown} returning frames with their answers`);
   // The page names each utility's local as the code does.
   const utilities = fs.readFileSync(path.join(source, "skelvar/rec_util.cpp"), "utf8");
   for (const [utility, local] of Object.entries(locals)) {
@@ -361,6 +359,40 @@ for (const program of ["skelvar", "brannoch"]) {
   const again = await drawn(page);
   if (JSON.stringify(again) !== JSON.stringify(atEnd)) fail("the step control does not end where it began");
   console.log(`step control: from event ${total} through ${steps + 1} steps forward, 10 back and 10 forward`);
+  await page.close();
+}
+
+// Stepping an earlier request shows its part of the dialogue and of the text trace.
+{
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(`${base}?program=skelvar`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  await page.click("#trace-pane summary");
+  for (let k = 0; k < 12; ++k) {
+    await page.evaluate((line) => window.stackDemosPage.give(line), `s ${k % 6} 20 ${k + 1}\np ${k % 6}\n`);
+    await waitFor(page, () => window.stackDemosPage.waiting());
+  }
+  await page.check("input[value=step]");
+  const inSight = () => page.evaluate((request) => {
+    const within = (pane, top) => { const r = pane.getBoundingClientRect(); return top >= r.top && top < r.bottom; };
+    const mark = document.querySelector(`#dialogue [data-request="${request}"]`);
+    const trace = document.getElementById("trace");
+    const header = `| request ${request}:`;  // the session's requests are numbered from 0, as here
+    const at = `\n${trace.textContent}`.indexOf(`\n${header}`);
+    const range = document.createRange();
+    if (at >= 0) { range.setStart(trace.firstChild, at); range.setEnd(trace.firstChild, at + header.length); }
+    return { dialogue: mark !== null && within(document.getElementById("dialogue"), mark.getBoundingClientRect().top),
+             trace: at >= 0 && within(trace, range.getBoundingClientRect().top) };
+  }, Number(request));
+  let request = "0";
+  for (request of ["3", "20", "0"]) {
+    await page.fill("#request-choice", request);
+    await page.dispatchEvent("#request-choice", "change");
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const seen = await inSight();
+    if (!seen.dialogue || !seen.trace) fail(`request ${request} stepped: in sight, its dialogue ${seen.dialogue}, its trace ${seen.trace}`);
+  }
+  console.log("an earlier request stepped: its dialogue and its text trace scrolled into sight (requests 3, 20, 0 of 24)");
   await page.close();
 }
 
