@@ -27,7 +27,11 @@ const Code = (() => {
 
   // Shows where event (with its file and line) was made; callers: the calling lines
   // of the open calls. redraw is called when a file arrives.
+  let drawn = "";  // what the pane shows now: drawn again only when that changes
   function draw(event, callers, elements, redraw) {
+    const wanted = event && event.file ? `${event.file}:${event.line}:${callers.map((c) => `${c.file}:${c.line}`)}:${files.get(event.file)?.length}` : "";
+    if (wanted === drawn && wanted !== "") return;
+    drawn = wanted;
     if (!event || !event.file) {
       elements.where.textContent = "No line of code for this step.";
       elements.lines.replaceChildren();
@@ -51,9 +55,17 @@ const Code = (() => {
       shown.push(row);
     }
     elements.lines.replaceChildren(...shown);
-    const now = elements.lines.querySelector(".now");  // the marked line in sight, the page left where it is
-    if (now) elements.lines.scrollTop = now.offsetTop - elements.lines.clientHeight / 2;
+    toScroll = elements.lines;
   }
 
-  return { draw, around };
+  // The marked line brought into sight, the page left where it is: called once the
+  // page has made its changes, so that reading where the line is lays it out once.
+  let toScroll = null;
+  function settle() {
+    const now = toScroll && toScroll.querySelector(".now");
+    if (now) toScroll.scrollTop = now.offsetTop - toScroll.clientHeight / 2;
+    toScroll = null;
+  }
+
+  return { draw, settle, around };
 })();

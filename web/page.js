@@ -18,6 +18,7 @@
   const endsPrepared = fragment.get("end") === "1" || params.get("end") === "1";
   const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns"),
                      records: $("records"), arrows: $("arrows") };
+  const tracePane = $("trace-pane");  // asked whether it is open at every event
   const decoder = new TextDecoder("utf-8");
   const traceDecoder = new TextDecoder("utf-8");
 
@@ -54,7 +55,7 @@
 
   const dialogue = [];  // every byte written to standard output, as written
   const events = [];    // the JSON trace, an object an event
-  const traceLines = [];  // the same, as the lines written
+  const traceWritten = [];  // the same, as the lines written: a string for each batch taken
   const requestEnds = [];  // the index after each request event
   const requestStarts = [];  // the index of each request_start event
   let chosen = -1;       // the request stepped through; -1: the latest, whichever it is
@@ -234,24 +235,52 @@
     bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
+  // The trace's bytes are kept as written and taken as a whole when the program next
+  // waits, writes to the dialogue or ends: one decoding for a request, not one a line.
+  let keptTrace = new Uint8Array(1 << 16);
+  let keptLength = 0;
+  function keepTrace(bytes) {
+    if (keptLength + bytes.length > keptTrace.length) {
+      const larger = new Uint8Array(Math.max(2 * keptTrace.length, keptLength + bytes.length));
+      larger.set(keptTrace.subarray(0, keptLength));
+      keptTrace = larger;
+    }
+    keptTrace.set(bytes, keptLength);
+    keptLength += bytes.length;
+    if (keptLength >= 1 << 22) takeKeptTrace();
+  }
+  function takeKeptTrace() {
+    if (keptLength === 0) return;
+    const bytes = keptTrace.subarray(0, keptLength);
+    keptLength = 0;
+    takeTrace(bytes);
+  }
+
+  // A line of the text trace, for the pane.
+  function keepTextLine(line) {
+    traceText.push(line);
+    if (traceText.length >= 2 * Trace_Kept) {
+      traceLeftOut += traceText.length - Trace_Kept;
+      traceText = traceText.slice(-Trace_Kept);
+    }
+    traceChanged = true;
+  }
+
   function takeTrace(bytes) {
     // One decoder for the whole stream: a character may be split between two writes.
-    pendingTrace += traceDecoder.decode(bytes, { stream: true });
-    let start = 0;
-    for (let end; (end = pendingTrace.indexOf("\n", start)) >= 0; start = end + 1) {
-      const line = pendingTrace.slice(start, end);
-      if (!line.startsWith("{")) {  // a line of the text trace, for the pane
-        traceText.push(line);
-        if (traceText.length >= 2 * Trace_Kept) {
-          traceLeftOut += traceText.length - Trace_Kept;
-          traceText = traceText.slice(-Trace_Kept);
-        }
-        traceChanged = true;
-        continue;
-      }
-      const event = JSON.parse(line);
-      if (!$("trace-pane").open && event.event !== "start") textMissed = true;
-      traceLines.push(line);
+    const text = pendingTrace + traceDecoder.decode(bytes, { stream: true });
+    const lastBreak = text.lastIndexOf("\n");
+    pendingTrace = text.slice(lastBreak + 1);
+    if (lastBreak < 0) return;
+    const jsonLines = [];
+    for (const line of text.slice(0, lastBreak).split("\n")) {
+      if (line.startsWith("{")) jsonLines.push(line);
+      else keepTextLine(line);
+    }
+    if (jsonLines.length > 0) traceWritten.push(`${jsonLines.join("\n")}\n`);
+    const parsed = JSON.parse(`[${jsonLines.join(",")}]`);  // one parse for all: far fewer calls
+    parsed.forEach((event, index) => {
+      if (!tracePane.open && event.event !== "start") textMissed = true;
       events.push(event);
       costs.before(event, latest);
       if (event.event === "request") costsChanged = true;
@@ -266,31 +295,51 @@
         requestStarts.push(events.length - 1);
         if (mode !== "instant" && chosen < 0) cursor = events.length - 1;  // following: the new request, from its start
       }
-    }
-    pendingTrace = pendingTrace.slice(start);
+    });
     if (mode === "instant") cursor = events.length;
     scheduleDraw();
   }
 
   // The screen is drawn once a frame at the most, however many events came.
+  let lastDraw = 0;  // how long the latest frame's drawing took, in ms
   function scheduleDraw() {
     if (drawPending) return;
     drawPending = true;
     requestAnimationFrame(() => {
+      const started = performance.now();
       drawPending = false;
-      if (shownText !== "") {
-        appendText(shownText);
-        shownText = "";
-        scrollDown($("dialogue"));
-      }
+      const wrote = shownText !== "";
+      appendText(shownText);
+      shownText = "";
       if (traceChanged && $("trace-pane").open) showTrace();
-      if (costsChanged) {
-        Cost.draw(costs.records, $("costs"));
-        Cost.plot(costs.records, $("cost-plot"));
-      }
+      if (costsChanged) Cost.draw(costs.records, $("costs"));
+      plotWanted ||= costsChanged;
       costsChanged = false;
+      if (plotWanted) plot();
       draw();
+      // Where things are read after every change, so the page is laid out once a frame.
+      const dialogueEnd = wrote ? $("dialogue").scrollHeight : null;
+      Code.settle();
+      if (dialogueEnd !== null) $("dialogue").scrollTop = dialogueEnd;
+      lastDraw = performance.now() - started;
     });
+  }
+
+  // The plot of every request's cost is redrawn twice a second at the most: a fast
+  // link or typing ahead would otherwise redraw thousands of points at each request.
+  const Plot_Every = 500;
+  let plotWanted = false;
+  let plotted = -Infinity;
+  let plotTimer = null;
+  function plot() {
+    const wait = plotted + Plot_Every - performance.now();
+    if (wait > 0 && exitStatus === null) {
+      plotTimer ??= setTimeout(() => { plotTimer = null; scheduleDraw(); }, wait);
+      return;
+    }
+    Cost.plot(costs.records, $("cost-plot"));
+    plotted = performance.now();
+    plotWanted = false;
   }
 
   // The state after every event so far, and a copy after each request: a state is
@@ -404,6 +453,7 @@
   const Module = {
     arguments: ["--trace=both"],
     onExit: (status) => {
+      takeKeptTrace();
       shownText += shown(new Uint8Array(0), true);  // a character the output left unfinished
       scheduleDraw();
       $("status").textContent = `${program} has ended (exit status ${status}).`;
@@ -412,6 +462,7 @@
     },
     stackDemos: {
       read: (address, size) => new Promise((resolve) => {
+        takeKeptTrace();
         const deliver = () => {
           const count = Math.min(size, queue.length);
           HEAPU8.set(queue.subarray(0, count), address);
@@ -433,12 +484,16 @@
       }),
       ready: () => queue.length > 0 || ended,
       write: (stream, bytes) => {
-        if (stream === 1) showDialogue(bytes.slice());
-        else takeTrace(bytes.slice());
+        if (stream === 2) {
+          keepTrace(bytes);
+          return true;
+        }
+        takeKeptTrace();  // the events first, as they were written
+        showDialogue(bytes.slice());
         return true;
       },
       errorJoinsOutput: () => false,
-      textTraceWanted: () => $("trace-pane").open,  // the picture needs the JSON lines alone
+      textTraceWanted: () => tracePane.open,  // the picture needs the JSON lines alone
       inputIsTerminal: () => false,
       failure: () => "",
     },
@@ -479,7 +534,7 @@
   $("export-svg").addEventListener("click", () =>
     download(Picture.svg(stateAt(cursor), $("step").textContent), `${program}-step.svg`, "image/svg+xml"));
   $("export-trace").addEventListener("click", () =>
-    download(traceLines.join("\n") + (traceLines.length > 0 ? "\n" : ""), `${program}-trace.jsonl`, "application/jsonl"));
+    download(traceWritten.join(""), `${program}-trace.jsonl`, "application/jsonl"));
   $("costs-csv").addEventListener("click", () => download(Cost.csv(costs.records), `${program}-costs.csv`, "text/csv"));
   $("link").addEventListener("click", () => {
     const all = new Uint8Array(typed.reduce((sum, bytes) => sum + bytes.length, 0));
@@ -561,8 +616,9 @@
     if (!frame) return;
     callShown = { file: frame.dataset.file, line: Number(frame.dataset.line) };
     draw();
+    Code.settle();
   });
-  $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) showTrace(); });
+  $("trace-pane").addEventListener("toggle", () => { if (tracePane.open) showTrace(); });
   $("back").addEventListener("click", () => step(-1));
   $("forward").addEventListener("click", () => step(1));
   $("first").addEventListener("click", () => moveTo(span()[0]));
@@ -595,10 +651,11 @@
     },
     dialogueBytes: () => dialogue.slice(),
     events: () => events.slice(),
-    trace: () => traceLines.join("\n") + (traceLines.length > 0 ? "\n" : ""),
+    trace: () => traceWritten.join(""),
     waiting: () => waiting !== null,
     exitStatus: () => exitStatus,
     cursor: () => cursor,
+    lastDraw: () => lastDraw,
     costs: () => costs.records.slice(),
     give, endInput,
     giveBytes: (bytes) => giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8

@@ -34,7 +34,7 @@ const { server, base } = await serve(site);
 const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--no-first-run", "--disable-quic"],
+         "--no-first-run", "--disable-quic", "--js-flags=--expose-gc", "--enable-precise-memory-info"],
 });
 
 // The input in the pieces the page is given: a line each, the last one as it ends.
@@ -430,6 +430,12 @@ for (const program of ["skelvar", "brannoch"]) {
 // What the page shows must be what the same program gives under node for those bytes.
 const underNode = (program, bytes) => execFileSync("node", [path.join(site, `${program}.js`)], { input: bytes });
 const b64url = (bytes) => Buffer.from(bytes).toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+// The JS heap in use, in MB, once the garbage has been collected.
+const heapAfterCollection = (page) => page.evaluate(() => {
+  if (typeof gc === "function") gc();
+  return performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1e6) : -1;
+});
+
 async function openLink(link) {
   const page = await browser.newPage();
   page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`link: page error ${error.message}`); });
@@ -480,9 +486,51 @@ async function openLink(link) {
   const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
   if (!got.equals(underNode("skelvar", bytes))) fail("the 2,000-request link is not the program's dialogue");
   const nodes = await page.evaluate(() => document.getElementsByTagName("*").length);
-  const heap = await page.evaluate(() => performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1e6) : -1);
+  const heap = await heapAfterCollection(page);
   console.log(`figure: a link of 2,000 requests (${bytes.length} bytes) ran in ${ms} ms; ${nodes} elements, ${heap} MB of JS heap at its end`);
   await page.close();
+
+  // Figure: the same 2,000 requests typed one at a time, each from Enter to the next
+  // prompt drawn; then steps, jumps and slider moves at its start, middle and end.
+  const typed = await browser.newPage();
+  await typed.goto(`${base}?program=skelvar`);
+  await waitFor(typed, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  const perRequest = await typed.evaluate(async (lines) => {
+    const drawnNow = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const times = [];
+    for (const line of lines) {
+      const started = performance.now();
+      window.stackDemosPage.give(line + "\n");
+      while (!window.stackDemosPage.waiting()) await new Promise((later) => setTimeout(later, 0));
+      await drawnNow();
+      times.push(performance.now() - started);
+    }
+    return times;
+  }, requests);
+  const middle = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const first = middle(perRequest.slice(0, 100));
+  const last = middle(perRequest.slice(-100));
+  await typed.check("input[value=step]");
+  const moves = await typed.evaluate(async (count) => {
+    const $ = (id) => document.getElementById(id);
+    const drawnNow = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const timed = async (move) => { move(); await drawnNow(); return window.stackDemosPage.lastDraw(); };
+    const times = [];
+    for (const request of [6, Math.floor(count / 2) + 6, count - 2]) {  // each a complement (w), every eighth request
+      $("request-choice").value = String(request);
+      $("request-choice").dispatchEvent(new Event("change"));
+      await drawnNow();
+      for (const id of ["next-call", "forward", "forward", "return", "back", "last", "first"]) times.push(await timed(() => $(id).click()));
+      for (const at of [3, 9, 1]) times.push(await timed(() => { $("slider").value = String(at); $("slider").dispatchEvent(new Event("input")); }));
+    }
+    return times;
+  }, requests.length);
+  const nodes2 = await typed.evaluate(() => document.getElementsByTagName("*").length);
+  const heap2 = await heapAfterCollection(typed);
+  console.log(`figure: 2,000 requests typed one at a time: median ${first.toFixed(1)} ms a request over the first 100, ` +
+              `${last.toFixed(1)} ms over the last 100 (${(last / first).toFixed(2)}x); ${nodes2} elements, ${heap2} MB of JS heap; ` +
+              `a step, jump or slider move at its start, middle and end drawn in at most ${Math.max(...moves).toFixed(1)} ms of the page's work (${moves.length} moves)`);
+  await typed.close();
 }
 
 // Generated sessions of both programs, big stacks and refused answers among them: every
