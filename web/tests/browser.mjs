@@ -533,6 +533,34 @@ async function openLink(link) {
   await typed.close();
 }
 
+// Figure: every transcript through a link in the page, against the same input under
+// node with the page's trace, each from start to exit.
+{
+  const ratios = [];
+  let longest = { bytes: 0 };
+  for (const program of ["skelvar", "brannoch"]) {
+    for (const kind of ["transcripts", "json_traces"]) {
+      const folder = path.join(source, "tests", program, kind);
+      for (const name of fs.readdirSync(folder).filter((file) => file.endsWith(".in")).sort()) {
+        const input = fs.readFileSync(path.join(folder, name));
+        const { page, ms } = await openLink(`${base}?program=${program}#in=${b64url(input)}&end=1`);
+        const output = (await page.evaluate(() => window.stackDemosPage.dialogueBytes())).length;
+        await page.close();
+        const started = Date.now();
+        execFileSync("node", [path.join(site, `${program}.js`), "--trace=both"], { input, maxBuffer: 1 << 28, stdio: ["pipe", "pipe", "pipe"] });
+        const nodeMs = Date.now() - started;
+        ratios.push({ name: `${program} ${kind}/${name}`, ratio: ms / nodeMs, ms, nodeMs });
+        if (output > longest.bytes) longest = { bytes: output, name: `${program} ${kind}/${name}`, ms, nodeMs };
+      }
+    }
+  }
+  ratios.sort((a, b) => a.ratio - b.ratio);
+  const worst = ratios[ratios.length - 1];
+  console.log(`figure: ${ratios.length} transcripts through links: the page took ${ratios[Math.floor(ratios.length / 2)].ratio.toFixed(2)}x ` +
+              `node's time in the median, ${worst.ratio.toFixed(2)}x at the most (${worst.name}: ${worst.ms} ms against ${worst.nodeMs} ms); ` +
+              `the longest dialogue (${longest.name}, ${longest.bytes} bytes) ${longest.ms} ms against ${longest.nodeMs} ms`);
+}
+
 // Generated sessions of both programs, big stacks and refused answers among them: every
 // request's cost as the table predicts it is what the run made.
 {
