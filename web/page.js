@@ -302,6 +302,7 @@
 
   // The screen is drawn once a frame at the most, however many events came.
   let lastDraw = 0;  // how long the latest frame's drawing took, in ms
+  let drawnAt = 0;   // and when it ended
   function scheduleDraw() {
     if (drawPending) return;
     drawPending = true;
@@ -321,7 +322,8 @@
       const dialogueEnd = wrote ? $("dialogue").scrollHeight : null;
       Code.settle();
       if (dialogueEnd !== null) $("dialogue").scrollTop = dialogueEnd;
-      lastDraw = performance.now() - started;
+      drawnAt = performance.now();
+      lastDraw = drawnAt - started;
     });
   }
 
@@ -656,6 +658,7 @@
     exitStatus: () => exitStatus,
     cursor: () => cursor,
     lastDraw: () => lastDraw,
+    drawnAt: () => drawnAt,
     costs: () => costs.records.slice(),
     give, endInput,
     giveBytes: (bytes) => giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8

@@ -682,9 +682,10 @@ async function openLink(link) {
       times[line].push(await page.evaluate((typed) => new Promise((done) => {
         const started = performance.now();
         window.stackDemosPage.give(typed + "\n");
+        // Until the end of the page's drawing in the frame after the prompt came.
         const check = () => {
           if (!window.stackDemosPage.waiting()) return setTimeout(check, 1);
-          requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - started)));
+          requestAnimationFrame(() => setTimeout(() => done(window.stackDemosPage.drawnAt() - started), 0));
         };
         check();
       }), line));
