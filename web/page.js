@@ -482,6 +482,7 @@
         }
         $("line").focus();
         sayQuestion();
+        firstPrompt ??= performance.now();
         waiting = deliver;
       }),
       ready: () => queue.length > 0 || ended,
@@ -501,6 +502,7 @@
     },
   };
   let lastPause = performance.now();
+  let firstPrompt = null;  // when the program first waited, from the page asked for (ms)
   let exitStatus = null;
   function finished(status) { exitStatus = status; }
   window.Module = Module;
@@ -659,6 +661,7 @@
     cursor: () => cursor,
     lastDraw: () => lastDraw,
     drawnAt: () => drawnAt,
+    firstPrompt: () => firstPrompt,
     costs: () => costs.records.slice(),
     give, endInput,
     giveBytes: (bytes) => giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8

@@ -674,9 +674,12 @@ async function openLink(link) {
   const times = { "s 0 100 1": [], "s 1 100 2": [], "w 0 1 2": [] };
   let nodes = 0;
   let steps = [];
+  const firstPrompts = [];
   for (let run = 0; run < 5; ++run) {
     const page = await browser.newPage();
     await page.goto(`${base}?program=skelvar`);
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+    firstPrompts.push(await page.evaluate(() => window.stackDemosPage.firstPrompt()));
     for (const line of Object.keys(times)) {
       await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
       times[line].push(await page.evaluate((typed) => new Promise((done) => {
@@ -713,6 +716,7 @@ async function openLink(link) {
   }
   for (const [line, values] of Object.entries(times))
     console.log(`figure: ${line} answered and drawn in ${median(values).toFixed(0)} ms (median of 5: ${values.map((v) => v.toFixed(0)).join(", ")})`);
+  console.log(`figure: the first prompt written ${median(firstPrompts).toFixed(0)} ms after the page was asked for (median of 5)`);
   console.log(`figure: ${nodes} DOM nodes in the page after the complement`);
   console.log(`figure: a step back in the complement drawn in at most ${Math.max(...steps).toFixed(0)} ms ` +
               `(20 steps from its end; a frame is 16.7 ms)`);
