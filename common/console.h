@@ -38,6 +38,11 @@ struct Output_Mark_T {
 };
 Output_Mark_T Output_Mark();
 
+// Hook is called before the console hands output to its stream and before a read
+// waits: a writer on another stream that holds its lines writes them then, so that
+// they come before the dialogue that followed them and are out before the user types.
+void Before_Output(void (*Hook)());
+
 // Writes a NUL-terminated text as it stands.
 void Write_Text(const char *Text);
 

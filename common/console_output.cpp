@@ -23,6 +23,7 @@ struct Output_T {
 };
 
 Output_T Output;
+void (*Before_Handing)() = nullptr;  // see Before_Output
 
 // Output that is lost would leave the user talking to nothing: stop at once.
 [[noreturn]] void Output_Failed() { Stop("cannot write to standard output: stopping"); }
@@ -31,6 +32,7 @@ void Check_Attached() { assert(Output.To != nullptr && "the console is used befo
 
 // Hands Length bytes of Text to the stream at once.
 void Send(const char *Text, std::size_t Length) {
+    if (Before_Handing != nullptr) Before_Handing();
     Output.Handed_Over += Length;
     Output.Last_Line_Open = Text[Length - 1] != '\n';
     const auto Count = static_cast<std::streamsize>(Length);
@@ -59,8 +61,11 @@ void Attach_Output(std::streambuf *Out) {
 
 void Before_Wait() {
     Flush_Console();
+    if (Before_Handing != nullptr) Before_Handing();
     Output.Waited = true;
 }
+
+void Before_Output(void (*Hook)()) { Before_Handing = Hook; }
 
 void Note_Block_Read(bool Ends_Line) { Output.Waited = Output.Waited && Ends_Line; }
 

@@ -17,9 +17,21 @@ struct Trace_Lines_T {
     bool Joined = false;               // standard error shows among standard output
     bool Echoes = false;               // standard input is a terminal, whose echo may end a typed line
     std::uint64_t Written_Before = 0;  // the dialogue's length at the last trace line
+    bool Holds = false;                // lines on standard error are held and written many at once
 };
 
 Trace_Lines_T Lines;
+
+// A write for each line was most of a traced run's time: lines are held here, in
+// order, until the dialogue writes or waits for input (see Before_Output), the end is
+// told, or there is no more room. Not on the free store, so the end can be told when
+// it is exhausted.
+struct Held_Lines_T {
+    char Text[16384]{};
+    std::size_t Length = 0;
+};
+
+Held_Lines_T Held;
 
 // A trace that cannot be written would leave a tool reading half a story: stop at
 // once, and tell no end, which could not be written either.
@@ -28,15 +40,34 @@ Trace_Lines_T Lines;
     Stop("cannot write to standard error: stopping");
 }
 
+// Holds Length bytes of Line, or writes them when they cannot be held.
+void Hold_Or_Write(const char *Line, std::size_t Length) {
+    if (Length > sizeof Held.Text - Held.Length) Write_Held_Lines();
+    if (!Lines.Holds || Length > sizeof Held.Text) {
+        if (!Lines.Sink(Line, Length)) Error_Failed();
+        return;
+    }
+    std::copy(Line, Line + Length, Held.Text + Held.Length);
+    Held.Length += Length;
+}
+
 }  // namespace
 
 void Start_Trace_Lines(Trace_Sink_T Given) {
     Lines = Trace_Lines_T{Given != nullptr ? Given : Write_Error, Given == nullptr && Q_Error_Joins_Output(),
-                          Q_Input_Is_Terminal(), 0};
+                          Q_Input_Is_Terminal(), 0, Given == nullptr};
+    Held.Length = 0;
+    Before_Output(Lines.Holds ? Write_Held_Lines : nullptr);
+}
+
+void Write_Held_Lines() {
+    const std::size_t Length = Held.Length;
+    Held.Length = 0;  // gone even when the write fails, so that the stop does not try them again
+    if (Length > 0 && !Lines.Sink(Held.Text, Length)) Error_Failed();
 }
 
 // A short line is made on the stack, so that the last event can be told when the free
-// store is exhausted; each line goes in one write.
+// store is exhausted; each line is held whole, or written in one write.
 void Write_Trace_Line(std::string_view Text) {
     Flush_Console();
     const Output_Mark_T Mark = Output_Mark();
@@ -54,7 +85,7 @@ void Write_Trace_Line(std::string_view Text) {
     if (Break) Line[0] = '\n';
     std::copy(Text.begin(), Text.end(), Line + (Break ? 1 : 0));
     Line[Length - 1] = '\n';
-    if (!Lines.Sink(Line, Length)) Error_Failed();
+    Hold_Or_Write(Line, Length);
     Lines.Written_Before = Mark.Written;
 }
 

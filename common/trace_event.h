@@ -147,6 +147,11 @@ void Write_Trace_Line(std::string_view Text);
 std::vector<Trace_Item_T> Traced_Entries(const void *Stack);
 
 // Where trace lines go from now on, and whether they share a file with the dialogue.
+// On standard error (Given null) they are held and written many at once, always
+// before the dialogue that came after them.
 void Start_Trace_Lines(Trace_Sink_T Given);
+
+// Writes the lines held, at the end of the trace.
+void Write_Held_Lines();
 
 }  // namespace common

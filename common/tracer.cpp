@@ -176,7 +176,10 @@ public:
         Emit(Slot_Event{Depth(), Number, Name_Of(Stack), std::move(From)});
     }
 
-    void Ends(int Status) override { Emit(End_Event{Status}); }
+    void Ends(int Status) override {
+        Emit(End_Event{Status});
+        Write_Held_Lines();
+    }
 
     void Begin() { Emit(Start_Event{Names.Program, STACK_DEMOS_VERSION}); }
 
