@@ -2,9 +2,11 @@
 // "event" and "depth"; the other fields depend on the event (see docs/TRACE.md).
 // Text is written as UTF-8 where it is valid UTF-8, and byte by byte as \u00XX
 // (read as Latin-1) where it is not, so that every line parses.
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <string>
+#include <string_view>
 
 #include "trace_event.h"
 
@@ -20,7 +22,7 @@ std::string Escaped_Byte(unsigned char Byte) {
 
 // The length of the well-formed UTF-8 sequence that starts at Text[At], 0 when none
 // does (no overlong forms, no surrogates, nothing above U+10FFFF).
-std::size_t Utf8_Length(const std::string &Text, std::size_t At) {
+std::size_t Utf8_Length(std::string_view Text, std::size_t At) {
     const auto Byte = [&Text](std::size_t Index) { return static_cast<unsigned char>(Text[Index]); };
     const unsigned char Lead = Byte(At);
     std::size_t Length = 0;
@@ -43,8 +45,13 @@ std::size_t Utf8_Length(const std::string &Text, std::size_t At) {
     return Length;
 }
 
-std::string Quoted(const std::string &Text) {
+// A byte that stands for itself between quotes.
+bool Plain(char Byte) { return Byte >= 0x20 && Byte < 0x7f && Byte != '"' && Byte != '\\'; }
+
+std::string Quoted(std::string_view Text) {
     std::string Json = "\"";
+    Json.reserve(Text.size() + 2);
+    if (std::all_of(Text.begin(), Text.end(), Plain)) return Json.append(Text) + '"';  // most texts
     for (std::size_t At = 0; At < Text.size(); ++At) {
         const auto Byte = static_cast<unsigned char>(Text[At]);
         const std::size_t Length = Byte >= 0x80 ? Utf8_Length(Text, At) : 0;
@@ -137,18 +144,17 @@ std::string Result(const Return_Event &Event) {
     return "";
 }
 
+std::string Head(const char *Kind, int Depth) {
+    return std::string("{\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth);
+}
+
 std::string Change(const char *Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
                    const Where_T &Where) {
-    return std::string("\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth) + Item_Fields(Item) +
-           ",\"stack\":" + Quoted(Stack.Name) + ",\"size\":" + Number(Stack.Items->size()) +
-           Where_Fields(Where);
+    return Head(Kind, Depth) + Item_Fields(Item) + ",\"stack\":" + Quoted(Stack.Name) +
+           ",\"size\":" + Number(Stack.Items->size()) + Where_Fields(Where);
 }
 
-std::string Head(const char *Kind, int Depth) {
-    return std::string("\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth);
-}
-
-// Each event's fields, "event" and "depth" first.
+// Each event's object but its closing brace, "event" and "depth" first.
 struct Fields_T {
     std::string operator()(const Start_Event &Event) const {
         return Head("start", 0) + ",\"schema\":" + Number(Trace_Schema) +
@@ -221,7 +227,7 @@ void Write_End(const End_Event &Event) {
 
 void Write_Json_Event(const Trace_Event_T &Event) {
     if (const auto *End = std::get_if<End_Event>(&Event)) return Write_End(*End);
-    Write_Trace_Line("{" + std::visit(Fields_T{}, Event) + "}");
+    Write_Trace_Line(std::visit(Fields_T{}, Event) + "}");
 }
 
 }  // namespace common
