@@ -203,7 +203,7 @@
     const dialoguePane = $("dialogue");
     const mark = dialoguePane.querySelector(`[data-request="${request}"]`);
     if (mark) bringToTop(dialoguePane, mark.getBoundingClientRect().top, 2);
-    if ($("trace-pane").open) showTrace();
+    if (tracePane.open) showTrace();
   }
 
   // Scrolls pane so that what is at top (on the screen) comes lines below its top edge.
@@ -235,25 +235,13 @@
     bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
-  // The trace's bytes are kept as written and taken as a whole when the program next
-  // waits, writes to the dialogue or ends: one decoding for a request, not one a line.
-  let keptTrace = new Uint8Array(1 << 16);
-  let keptLength = 0;
-  function keepTrace(bytes) {
-    if (keptLength + bytes.length > keptTrace.length) {
-      const larger = new Uint8Array(Math.max(2 * keptTrace.length, keptLength + bytes.length));
-      larger.set(keptTrace.subarray(0, keptLength));
-      keptTrace = larger;
-    }
-    keptTrace.set(bytes, keptLength);
-    keptLength += bytes.length;
-    if (keptLength >= 1 << 22) takeKeptTrace();
-  }
-  function takeKeptTrace() {
-    if (keptLength === 0) return;
-    const bytes = keptTrace.subarray(0, keptLength);
-    keptLength = 0;
-    takeTrace(bytes);
+  // The texts that come again and again, kept once each: a long session's events are
+  // most of the page's memory.
+  const Repeated = ["file", "function", "stack"];
+  const texts = new Map();
+  function once(text) {
+    if (!texts.has(text)) texts.set(text, text);
+    return texts.get(text);
   }
 
   // A line of the text trace, for the pane.
@@ -280,6 +268,7 @@
     if (jsonLines.length > 0) traceWritten.push(`${jsonLines.join("\n")}\n`);
     const parsed = JSON.parse(`[${jsonLines.join(",")}]`);  // one parse for all: far fewer calls
     parsed.forEach((event, index) => {
+      for (const field of Repeated) if (typeof event[field] === "string") event[field] = once(event[field]);
       if (!tracePane.open && event.event !== "start") textMissed = true;
       events.push(event);
       costs.before(event, latest);
@@ -312,7 +301,7 @@
       const wrote = shownText !== "";
       appendText(shownText);
       shownText = "";
-      if (traceChanged && $("trace-pane").open) showTrace();
+      if (traceChanged && tracePane.open) showTrace();
       if (costsChanged) Cost.draw(costs.records, $("costs"));
       plotWanted ||= costsChanged;
       costsChanged = false;
@@ -455,7 +444,6 @@
   const Module = {
     arguments: ["--trace=both"],
     onExit: (status) => {
-      takeKeptTrace();
       shownText += shown(new Uint8Array(0), true);  // a character the output left unfinished
       scheduleDraw();
       $("status").textContent = `${program} has ended (exit status ${status}).`;
@@ -464,7 +452,6 @@
     },
     stackDemos: {
       read: (address, size) => new Promise((resolve) => {
-        takeKeptTrace();
         const deliver = () => {
           const count = Math.min(size, queue.length);
           HEAPU8.set(queue.subarray(0, count), address);
@@ -487,12 +474,8 @@
       }),
       ready: () => queue.length > 0 || ended,
       write: (stream, bytes) => {
-        if (stream === 2) {
-          keepTrace(bytes);
-          return true;
-        }
-        takeKeptTrace();  // the events first, as they were written
-        showDialogue(bytes.slice());
+        if (stream === 1) showDialogue(bytes.slice());
+        else takeTrace(bytes);  // the program writes many lines at once
         return true;
       },
       errorJoinsOutput: () => false,
