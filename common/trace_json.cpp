@@ -48,10 +48,137 @@ std::size_t Utf8_Length(std::string_view Text, std::size_t At) {
 // A byte that stands for itself between quotes.
 bool Plain(char Byte) { return Byte >= 0x20 && Byte < 0x7f && Byte != '"' && Byte != '\\'; }
 
-std::string Quoted(std::string_view Text) {
-    std::string Json = "\"";
-    Json.reserve(Text.size() + 2);
-    if (std::all_of(Text.begin(), Text.end(), Plain)) return Json.append(Text) + '"';  // most texts
+// One event's line, each field appended in its place (one string for the line: a
+// string for each field was most of what a traced run did).
+class Json_Line_T {
+public:
+    Json_Line_T(const char *Kind, int Depth) {
+        constexpr std::size_t Usual_Line = 192;
+        Json.reserve(Usual_Line);
+        Json.append("{\"event\":\"").append(Kind).append("\"");
+        Number("depth", Depth);
+    }
+
+    Json_Line_T &Number(const char *Name, std::integral auto Value) {
+        Field(Name);
+        return Add_Number(Value);
+    }
+    Json_Line_T &Text(const char *Name, std::string_view Value) {
+        Field(Name);
+        return Add_Quoted(Value);
+    }
+    Json_Line_T &Null(const char *Name) {
+        Field(Name);
+        Json += "null";
+        return *this;
+    }
+    // A record's label: #1, #2, ...
+    Json_Line_T &Label(const char *Name, int Record) {
+        Field(Name);
+        return Add_Label(Record);
+    }
+    // An entry's fields: "element" in skelvar; "key" and "record" in brannoch.
+    Json_Line_T &Item(const Trace_Item_T &Item) {
+        if (Item.Record == 0) return Number("element", Item.Value);
+        return Number("key", Item.Value).Label("record", Item.Record);
+    }
+    Json_Line_T &Sought(const std::optional<Trace_Item_T> &Sought) { return Sought ? Item(*Sought) : *this; }
+    Json_Line_T &Where(const Where_T &Where) {
+        return Text("file", Where.file_name()).Number("line", Where.line());
+    }
+    // Each stack by name and size, with its entries, top first, when In_Full.
+    Json_Line_T &Stacks(const std::vector<Trace_Stack_T> &Stacks, bool In_Full) {
+        Field("stacks");
+        Json += '[';
+        for (const Trace_Stack_T &Stack : Stacks) {
+            if (&Stack != &Stacks.front()) Json += ',';
+            Json += "{\"name\":";
+            Add_Quoted(Stack.Name).Json += ",\"size\":";
+            Add_Number(Stack.Items->size());
+            if (In_Full) Entries(*Stack.Items);
+            Json += '}';
+        }
+        Json += ']';
+        return *this;
+    }
+    // What a request read: numbers, words, and why an answer was refused.
+    Json_Line_T &Answers(const std::vector<Trace_Answer_T> &Answers) {
+        Field("answers");
+        Json += '[';
+        for (const Trace_Answer_T &Read : Answers) {
+            if (&Read != &Answers.front()) Json += ',';
+            if (Read.Kind == Trace_Answer_T::Number) {
+                Add_Number(Read.Value);
+            } else if (Read.Kind == Trace_Answer_T::Word) {
+                Add_Quoted(Read.Text);
+            } else {
+                Json += "{\"refused\":";
+                Add_Quoted(Read.Text).Json += '}';
+            }
+        }
+        Json += ']';
+        return *this;
+    }
+    Json_Line_T &Result(const Return_Event &Event) {
+        switch (Event.Result) {
+            case Return_Event::Nothing: return Null("result");
+            case Return_Event::Size:
+            case Return_Event::Found:
+            case Return_Event::Removed: return Number("result", Event.Number);
+            case Return_Event::Built:
+                Field("result");
+                Json += "{\"stack\":";
+                Add_Quoted(Event.Stack.Name).Json += ",\"size\":";
+                Add_Number(Event.Stack.Items->size()).Json += '}';
+                return *this;
+        }
+        return *this;
+    }
+
+    // The line, closed.
+    std::string_view Finished() { return Json += '}'; }
+
+private:
+    void Field(const char *Name) { Json.append(",\"").append(Name).append("\":"); }
+
+    Json_Line_T &Add_Number(std::integral auto Value) {
+        char Digits[24];
+        const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits, Value);
+        (void)Error;  // any integer fits
+        Json.append(Digits, Last);
+        return *this;
+    }
+    Json_Line_T &Add_Label(int Record) {
+        Json += "\"#";
+        Add_Number(Record).Json += '"';
+        return *this;
+    }
+    // The entries, top first.
+    void Entries(const std::vector<Trace_Item_T> &Items) {
+        Json += ",\"entries\":[";
+        for (auto Entry = Items.rbegin(); Entry != Items.rend(); ++Entry) {
+            if (Entry != Items.rbegin()) Json += ',';
+            if (Entry->Record == 0) {
+                Add_Number(Entry->Value);
+                continue;
+            }
+            Json += "{\"key\":";
+            Add_Number(Entry->Value).Json += ",\"record\":";
+            Add_Label(Entry->Record).Json += '}';
+        }
+        Json += ']';
+    }
+    Json_Line_T &Add_Quoted(std::string_view Text);
+
+    std::string Json;
+};
+
+Json_Line_T &Json_Line_T::Add_Quoted(std::string_view Text) {
+    Json += '"';
+    if (std::all_of(Text.begin(), Text.end(), Plain)) {  // most texts
+        Json.append(Text) += '"';
+        return *this;
+    }
     for (std::size_t At = 0; At < Text.size(); ++At) {
         const auto Byte = static_cast<unsigned char>(Text[At]);
         const std::size_t Length = Byte >= 0x80 ? Utf8_Length(Text, At) : 0;
@@ -67,149 +194,93 @@ std::string Quoted(std::string_view Text) {
             Json += Escaped_Byte(Byte);
         }
     }
-    return Json + "\"";
+    Json += '"';
+    return *this;
 }
 
-std::string Label(int Record) { return Quoted("#" + std::to_string(Record)); }
-
-std::string Number(std::integral auto Value) { return std::to_string(Value); }
-
-// skelvar's element is a number; brannoch's entry, its key and stored record.
-std::string Item(const Trace_Item_T &Item) {
-    if (Item.Record == 0) return Number(Item.Value);
-    return "{\"key\":" + Number(Item.Value) + ",\"record\":" + Label(Item.Record) + "}";
-}
-
-// The entries, top first.
-std::string Entries(const std::vector<Trace_Item_T> &Items) {
-    std::string Json = "[";
-    for (auto Entry = Items.rbegin(); Entry != Items.rend(); ++Entry) {
-        if (Json.size() > 1) Json += ',';
-        Json += Item(*Entry);
-    }
-    return Json + "]";
-}
-
-// The fields of one entry: "element" in skelvar; "key" and "record" in brannoch.
-std::string Item_Fields(const Trace_Item_T &Entry) {
-    if (Entry.Record == 0) return ",\"element\":" + Number(Entry.Value);
-    return ",\"key\":" + Number(Entry.Value) + ",\"record\":" + Label(Entry.Record);
-}
-
-std::string Sought_Fields(const std::optional<Trace_Item_T> &Sought) {
-    return Sought ? Item_Fields(*Sought) : "";
-}
-
-// A stack by name and size, and its entries when In_Full.
-std::string Stack_Object(const Trace_Stack_T &Stack, bool In_Full) {
-    std::string Json = "{\"name\":" + Quoted(Stack.Name) + ",\"size\":" + Number(Stack.Items->size());
-    if (In_Full) Json += ",\"entries\":" + Entries(*Stack.Items);
-    return Json + "}";
-}
-
-std::string Stack_List(const std::vector<Trace_Stack_T> &Stacks, bool In_Full) {
-    std::string Json = "[";
-    for (const Trace_Stack_T &Stack : Stacks) {
-        if (Json.size() > 1) Json += ',';
-        Json += Stack_Object(Stack, In_Full);
-    }
-    return Json + "]";
-}
-
-std::string Where_Fields(const Where_T &Where) {
-    return ",\"file\":" + Quoted(Where.file_name()) + ",\"line\":" + Number(Where.line());
-}
-
-std::string Answer(const Trace_Answer_T &Read) {
-    switch (Read.Kind) {
-        case Trace_Answer_T::Number: return Number(Read.Value);
-        case Trace_Answer_T::Word: return Quoted(Read.Text);
-        case Trace_Answer_T::Refused: return "{\"refused\":" + Quoted(Read.Text) + "}";
-    }
-    return "null";
-}
-
-std::string Letter(char Request) { return ",\"request\":" + Quoted(std::string(1, Request)); }
-
-std::string Result(const Return_Event &Event) {
-    switch (Event.Result) {
-        case Return_Event::Nothing: return ",\"result\":null";
-        case Return_Event::Size:
-        case Return_Event::Found:
-        case Return_Event::Removed: return ",\"result\":" + Number(Event.Number);
-        case Return_Event::Built:
-            return ",\"result\":{\"stack\":" + Quoted(Event.Stack.Name) +
-                   ",\"size\":" + Number(Event.Stack.Items->size()) + "}";
-    }
-    return "";
-}
-
-std::string Head(const char *Kind, int Depth) {
-    return std::string("{\"event\":\"") + Kind + "\",\"depth\":" + Number(Depth);
-}
-
-std::string Change(const char *Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
+// A push or a pop.
+Json_Line_T Change(const char *Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
                    const Where_T &Where) {
-    return Head(Kind, Depth) + Item_Fields(Item) + ",\"stack\":" + Quoted(Stack.Name) +
-           ",\"size\":" + Number(Stack.Items->size()) + Where_Fields(Where);
+    Json_Line_T Line(Kind, Depth);
+    Line.Item(Item).Text("stack", Stack.Name).Number("size", Stack.Items->size()).Where(Where);
+    return Line;
 }
 
-// Each event's object but its closing brace, "event" and "depth" first.
+// Each event's line, "event" and "depth" first.
 struct Fields_T {
-    std::string operator()(const Start_Event &Event) const {
-        return Head("start", 0) + ",\"schema\":" + Number(Trace_Schema) +
-               ",\"program\":" + Quoted(Event.Program) + ",\"version\":" + Quoted(Event.Version);
+    Json_Line_T operator()(const Start_Event &Event) const {
+        Json_Line_T Line("start", 0);
+        Line.Number("schema", Trace_Schema).Text("program", Event.Program).Text("version", Event.Version);
+        return Line;
     }
-    std::string operator()(const End_Event & /*Event*/) const { return ""; }  // Write_End writes it
-    std::string operator()(const Request_Start_Event &Event) const {
-        return Head("request_start", 0) + ",\"index\":" + Number(Event.Index) + Letter(Event.Letter);
+    Json_Line_T operator()(const End_Event & /*Event*/) const { return {"end", 0}; }  // Write_End writes it
+    Json_Line_T operator()(const Request_Start_Event &Event) const {
+        Json_Line_T Line("request_start", 0);
+        Line.Number("index", Event.Index).Text("request", std::string_view(&Event.Letter, 1));
+        return Line;
     }
-    std::string operator()(const Request_Event &Event) const {
-        std::string Answers = "[";
-        for (const Trace_Answer_T &Read : *Event.Answers) {
-            if (Answers.size() > 1) Answers += ',';
-            Answers += Answer(Read);
-        }
-        return Head("request", 0) + ",\"index\":" + Number(Event.Index) + Letter(Event.Letter) +
-               ",\"answers\":" + Answers + "],\"pushes\":" + Number(Event.Pushes) +
-               ",\"pops\":" + Number(Event.Pops) +
-               ",\"stacks\":" + Stack_List(Event.Stacks, Event.Checkpoint);
+    Json_Line_T operator()(const Request_Event &Event) const {
+        Json_Line_T Line("request", 0);
+        Line.Number("index", Event.Index)
+            .Text("request", std::string_view(&Event.Letter, 1))
+            .Answers(*Event.Answers)
+            .Number("pushes", Event.Pushes)
+            .Number("pops", Event.Pops)
+            .Stacks(Event.Stacks, Event.Checkpoint);
+        return Line;
     }
-    std::string operator()(const Call_Event &Event) const {
-        return Head("call", Event.Depth) + ",\"function\":" + Quoted(Event.Function) +
-               Sought_Fields(Event.Sought) + ",\"stacks\":" + Stack_List(Event.Stacks, false) +
-               Where_Fields(Event.Where);
+    Json_Line_T operator()(const Call_Event &Event) const {
+        Json_Line_T Line("call", Event.Depth);
+        Line.Text("function", Event.Function)
+            .Sought(Event.Sought)
+            .Stacks(Event.Stacks, false)
+            .Where(Event.Where);
+        return Line;
     }
-    std::string operator()(const Return_Event &Event) const {
-        return Head("return", Event.Depth) + ",\"function\":" + Quoted(Event.Function) +
-               Sought_Fields(Event.Sought) + Result(Event) + Where_Fields(Event.Where);
+    Json_Line_T operator()(const Return_Event &Event) const {
+        Json_Line_T Line("return", Event.Depth);
+        Line.Text("function", Event.Function).Sought(Event.Sought).Result(Event).Where(Event.Where);
+        return Line;
     }
-    std::string operator()(const Push_Event &Event) const {
+    Json_Line_T operator()(const Push_Event &Event) const {
         return Change("push", Event.Depth, Event.Item, Event.Stack, Event.Where);
     }
-    std::string operator()(const Pop_Event &Event) const {
+    Json_Line_T operator()(const Pop_Event &Event) const {
         return Change("pop", Event.Depth, Event.Item, Event.Stack, Event.Where);
     }
-    std::string operator()(const Create_Event &Event) const {
-        return Head("create", Event.Depth) + ",\"stack\":" + Quoted(Event.Stack);
+    Json_Line_T operator()(const Create_Event &Event) const {
+        Json_Line_T Line("create", Event.Depth);
+        Line.Text("stack", Event.Stack);
+        return Line;
     }
-    std::string operator()(const Release_Event &Event) const {
-        return Head("release", Event.Depth) + ",\"stack\":" + Quoted(Event.Stack);
+    Json_Line_T operator()(const Release_Event &Event) const {
+        Json_Line_T Line("release", Event.Depth);
+        Line.Text("stack", Event.Stack);
+        return Line;
     }
-    std::string operator()(const Slot_Event &Event) const {
-        return Head("slot", Event.Depth) + ",\"slot\":" + Number(Event.Slot) +
-               ",\"stack\":" + Quoted(Event.Stack) + ",\"from\":" + Quoted(Event.From);
+    Json_Line_T operator()(const Slot_Event &Event) const {
+        Json_Line_T Line("slot", Event.Depth);
+        Line.Number("slot", Event.Slot).Text("stack", Event.Stack).Text("from", Event.From);
+        return Line;
     }
-    std::string operator()(const Make_Event &Event) const {
-        return Head("make", Event.Depth) + Item_Fields(Event.Item) + ",\"name\":" + Quoted(Event.Name) +
-               ",\"mode\":" + Quoted(Event.Mode);
+    Json_Line_T operator()(const Make_Event &Event) const {
+        Json_Line_T Line("make", Event.Depth);
+        Line.Item(Event.Item).Text("name", Event.Name).Text("mode", Event.Mode);
+        return Line;
     }
-    std::string operator()(const Free_Event &Event) const {
-        return Head("free", Event.Depth) + Item_Fields(Event.Item);
+    Json_Line_T operator()(const Free_Event &Event) const {
+        Json_Line_T Line("free", Event.Depth);
+        Line.Item(Event.Item);
+        return Line;
     }
-    std::string operator()(const Free_Name_Event &Event) const {
-        return Head("free_name", Event.Depth) + ",\"name\":" + Quoted(Event.Name) +
-               ",\"record\":" + (Event.Record != 0 ? Label(Event.Record) : std::string("null"));
+    Json_Line_T operator()(const Free_Name_Event &Event) const {
+        Json_Line_T Line("free_name", Event.Depth);
+        Line.Text("name", Event.Name);
+        if (Event.Record != 0)
+            Line.Label("record", Event.Record);
+        else
+            Line.Null("record");
+        return Line;
     }
 };
 
@@ -227,7 +298,7 @@ void Write_End(const End_Event &Event) {
 
 void Write_Json_Event(const Trace_Event_T &Event) {
     if (const auto *End = std::get_if<End_Event>(&Event)) return Write_End(*End);
-    Write_Trace_Line(std::visit(Fields_T{}, Event) + "}");
+    Write_Trace_Line(std::visit(Fields_T{}, Event).Finished());
 }
 
 }  // namespace common
