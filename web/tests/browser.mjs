@@ -613,6 +613,38 @@ async function openLink(link) {
   const shot = screenshot.replace(/(\.png)?$/, "-brannoch-show-all.png");
   await page.screenshot({ path: shot, fullPage: true });
   console.log(`brannoch's s mid-way: records ${seen.cards.join(" ")}, ${seen.arrows} arrows; screenshot in ${shot}`);
+  // Every step of the s, to its end: named, and its line of code that of brannoch's source.
+  const all = await page.evaluate(() => window.stackDemosPage.events());
+  const sourceOf = new Map();
+  let marked = 0;
+  await page.click("#first");
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  for (let step = 0; step < 200; ++step) {
+    const now = await page.evaluate(() => ({
+      cursor: window.stackDemosPage.cursor(), events: Number(document.getElementById("controls").dataset.events),
+      at: Number(document.getElementById("controls").dataset.step), words: document.getElementById("step").textContent,
+      line: document.querySelector("[data-current-line]")?.textContent ?? null,
+      where: document.querySelector("[data-current-line]") ?
+        `${document.querySelector("[data-current-line]").dataset.file}:${document.querySelector("[data-current-line]").dataset.line}` : null }));
+    const event = all[now.cursor - 1];
+    if (now.at === 0) {  // the start: nothing done yet
+      await page.click("#forward");
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      continue;
+    }
+    if (now.words === "") fail(`brannoch's s, step ${now.at}: the ${event.event} is not named`);
+    if (event.file) {
+      if (!sourceOf.has(event.file)) sourceOf.set(event.file, fs.readFileSync(path.join(source, event.file), "utf8").split("\n"));
+      if (now.where !== `${event.file}:${event.line}` || now.line !== sourceOf.get(event.file)[event.line - 1])
+        fail(`brannoch's s, step ${now.at}: the marked line is ${JSON.stringify(now.line)} at ${now.where}, not ${event.file}:${event.line}`);
+      marked += 1;
+    }
+    if (now.at >= now.events) break;
+    await page.click("#forward");
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  }
+  if (marked === 0) fail("brannoch's s: no step had a line of code");
+  console.log(`brannoch's s: ${marked} steps' lines of code checked against brannoch's source`);
   await page.close();
 }
 
