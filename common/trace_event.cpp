@@ -40,15 +40,16 @@ Held_Lines_T Held;
     Stop("cannot write to standard error: stopping");
 }
 
-// Holds Length bytes of Line, or writes them when they cannot be held.
+// Holds Length bytes of Line, or writes them, after those held, when they cannot be held.
 void Hold_Or_Write(const char *Line, std::size_t Length) {
-    if (Length > sizeof Held.Text - Held.Length) Write_Held_Lines();
-    if (!Lines.Holds || Length > sizeof Held.Text) {
-        if (!Lines.Sink(Line, Length)) Error_Failed();
+    if (Lines.Holds && Length <= sizeof Held.Text) {
+        if (Length > sizeof Held.Text - Held.Length) Write_Held_Lines();
+        std::copy(Line, Line + Length, Held.Text + Held.Length);
+        Held.Length += Length;
         return;
     }
-    std::copy(Line, Line + Length, Held.Text + Held.Length);
-    Held.Length += Length;
+    Write_Held_Lines();
+    if (!Lines.Sink(Line, Length)) Error_Failed();
 }
 
 }  // namespace

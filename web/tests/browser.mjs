@@ -49,6 +49,8 @@ function lines(bytes) {
   return pieces;
 }
 
+// Until the page has drawn what it was given: two frames later.
+const framesLater = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 const waitFor = (page, test, timeout = 30000) => page.waitForFunction(test, null, { timeout, polling: 5 });
 const ended = (page) => page.evaluate(() => window.stackDemosPage.exitStatus() !== null);
 
@@ -103,7 +105,7 @@ async function runTranscript(program, input, expected, traced) {
     await page.evaluate((bytes) => window.stackDemosPage.giveBytes(bytes), piece);
     if (traced) {
       await waitFor(page, () => window.stackDemosPage.waiting() || window.stackDemosPage.exitStatus() !== null);
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await framesLater(page);
       const events = await page.evaluate(() => window.stackDemosPage.events());
       const requests = events.filter((event) => event.event === "request");
       if (requests.length > checkedRequests && !(await ended(page))) {
@@ -180,7 +182,7 @@ for (const program of ["skelvar", "brannoch"]) {
   // Each step is named, its line of code marked (the line of the source as built), and
   // an element a utility pops is held in its frame, under its local's name, until it goes back.
   const checkStep = async () => {
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await framesLater(page);
     const at = await page.evaluate(() => window.stackDemosPage.cursor());
     const event = all[at - 1];
     const seen = await page.evaluate(() => ({
@@ -250,7 +252,7 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.dispatchEvent("#request-choice", "change");
   await page.evaluate((half) => { const s = document.getElementById("slider"); s.value = String(half); s.dispatchEvent(new Event("input")); },
                       Math.floor((all.length - all.findLastIndex((e) => e.event === "request_start")) / 2));
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(page);
   // The picture of this step as SVG: it parses and holds the stacks drawn.
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("[data-export=svg]")]);
   const svgText = fs.readFileSync(await download.path(), "utf8");
@@ -268,7 +270,7 @@ for (const program of ["skelvar", "brannoch"]) {
   const opened = await browser.newPage();
   await opened.goto(here.link);
   await waitFor(opened, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
-  await opened.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(opened);
   const there = await opened.evaluate(() => ({ step: document.getElementById("controls").dataset.step,
     request: document.getElementById("request-choice").value }));
   if (there.step !== here.step || there.request !== "2" || !here.link.includes("&request=2&step="))
@@ -280,7 +282,7 @@ for (const program of ["skelvar", "brannoch"]) {
   console.log(`the complement mid-way: screenshot in ${midway}`);
   // A frame clicked shows the line that made its call.
   await page.evaluate((index) => { const s = document.getElementById("slider"); s.value = String(index); s.dispatchEvent(new Event("input")); }, 40);
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(page);
   const clicked = await page.evaluate(() => {
     const frame = document.querySelector("[data-frame]");
     if (!frame) return null;
@@ -302,37 +304,36 @@ for (const program of ["skelvar", "brannoch"]) {
   // The jumps land where they say, the keys and the slider too.
   const place = () => page.evaluate(() => ({ step: Number(document.getElementById("controls").dataset.step),
     events: Number(document.getElementById("controls").dataset.events), cursor: window.stackDemosPage.cursor() }));
-  const settle = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   await page.focus("#picture");
   await page.keyboard.press("Home");
-  await settle();
+  await framesLater(page);
   const home = await place();
   if (home.step !== 0 || all[home.cursor].event !== "request_start") fail(`Home lands on step ${home.step}`);
   await page.click("#next-call");
-  await settle();
+  await framesLater(page);
   const called = await place();
   if (all[called.cursor - 1].event !== "call") fail(`next call lands after a ${all[called.cursor - 1].event}`);
   await page.click("#return");
-  await settle();
+  await framesLater(page);
   const returned = await place();
   const back = all[returned.cursor - 1];
   if (back.event !== "return" || back.depth !== all[called.cursor - 1].depth || back.function !== all[called.cursor - 1].function)
     fail(`the return of ${all[called.cursor - 1].function} lands after ${JSON.stringify(back)}`);
   await page.evaluate(() => { const s = document.getElementById("slider"); s.value = "7"; s.dispatchEvent(new Event("input")); });
-  await settle();
+  await framesLater(page);
   if ((await place()).step !== 7) fail(`the slider at 7 shows step ${(await place()).step}`);
   await page.focus("#picture");
   await page.keyboard.press("ArrowRight");
-  await settle();
+  await framesLater(page);
   if ((await place()).step !== 8) fail("ArrowRight does not step");
   await page.keyboard.press("End");
-  await settle();
+  await framesLater(page);
   const last = await place();
   if (last.step !== last.events || all[last.cursor - 1].event !== "request") fail(`End lands on step ${last.step} of ${last.events}`);
   // An earlier request can be stepped through: its own events, from its request_start.
   await page.fill("#request-choice", "0");
   await page.dispatchEvent("#request-choice", "change");
-  await settle();
+  await framesLater(page);
   const first = await place();
   const firstEvents = all.findIndex((e) => e.event === "request") + 1 - all.findIndex((e) => e.event === "request_start");
   if (first.step !== 0 || first.events !== firstEvents || all[first.cursor].index !== 0)
@@ -344,7 +345,7 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.check("input[value=play]");
   await page.evaluate(() => window.stackDemosPage.give("b 0\n"));
   await waitFor(page, () => window.stackDemosPage.waiting() && window.stackDemosPage.events().filter((e) => e.event === "request").length === 4);
-  await settle();
+  await framesLater(page);
   const playing = await page.evaluate(() => document.getElementById("request-choice").value);
   if (playing !== "2") fail(`a request typed during play moved play from request 2 to ${playing}`);
   await page.check("input[value=step]");
@@ -355,7 +356,7 @@ for (const program of ["skelvar", "brannoch"]) {
   console.log("jumps: Home, next call, return of this call, the slider, ArrowRight, End and an earlier request land where they say");
   for (let back = 0; back < 10; ++back) await page.click("#back");
   for (let forward = 0; forward < 10; ++forward) await page.click("#forward");
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(page);
   const again = await drawn(page);
   if (JSON.stringify(again) !== JSON.stringify(atEnd)) fail("the step control does not end where it began");
   console.log(`step control: from event ${total} through ${steps + 1} steps forward, 10 back and 10 forward`);
@@ -388,7 +389,7 @@ for (const program of ["skelvar", "brannoch"]) {
   for (request of ["3", "20", "0"]) {
     await page.fill("#request-choice", request);
     await page.dispatchEvent("#request-choice", "change");
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await framesLater(page);
     const seen = await inSight();
     if (!seen.dialogue || !seen.trace) fail(`request ${request} stepped: in sight, its dialogue ${seen.dialogue}, its trace ${seen.trace}`);
   }
@@ -452,7 +453,7 @@ async function openLink(link) {
   if (!got.equals(underNode("brannoch", bytes))) fail("a link of bytes that are not UTF-8, ended, is not the program's dialogue for them");
   if (!(await page.evaluate(() => document.getElementById("line").disabled))) fail("the input field stays open after the input has ended");
   else console.log("link: bytes that are not UTF-8 and a last line without a line break, read exactly, input ended");
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(page);
   const screen = await page.evaluate(() => window.stackDemosPage.shownDialogue());
   if (!screen.includes("Name is  \\xE9t\\xE9\n")) fail("a name that is not UTF-8 is not shown as its bytes");
   else console.log("link: a name that is not UTF-8 shown as its bytes (\\xE9t\\xE9)");
@@ -600,7 +601,7 @@ async function openLink(link) {
     window.stackDemosPage.events().filter((e) => e.event === "request").length === 4);
   await page.check("input[value=step]");
   for (let i = 0; i < 7; ++i) await page.click("#forward");
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(page);
   const seen = await page.evaluate(() => ({
     boxes: [...document.querySelectorAll("#stacks .box[data-points]")].map((b) => b.dataset.points),
     cards: [...document.querySelectorAll("#records .record")].map((c) => c.dataset.record),
@@ -618,7 +619,7 @@ async function openLink(link) {
   const sourceOf = new Map();
   let marked = 0;
   await page.click("#first");
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await framesLater(page);
   for (let step = 0; step < 200; ++step) {
     const now = await page.evaluate(() => ({
       cursor: window.stackDemosPage.cursor(), events: Number(document.getElementById("controls").dataset.events),
@@ -629,7 +630,7 @@ async function openLink(link) {
     const event = all[now.cursor - 1];
     if (now.at === 0) {  // the start: nothing done yet
       await page.click("#forward");
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await framesLater(page);
       continue;
     }
     if (now.words === "") fail(`brannoch's s, step ${now.at}: the ${event.event} is not named`);
@@ -641,7 +642,7 @@ async function openLink(link) {
     }
     if (now.at >= now.events) break;
     await page.click("#forward");
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await framesLater(page);
   }
   if (marked === 0) fail("brannoch's s: no step had a line of code");
   console.log(`brannoch's s: ${marked} steps' lines of code checked against brannoch's source`);
