@@ -7,5 +7,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR node)  # the toolchain's own asks for a flag n
 # and catching them wraps every call in JavaScript that Asyncify must then unwind
 # through, which made a traced complement 1.7 times as slow. A read that waits gives
 # control back to the page (Asyncify).
+# Bulk memory: a copy of a run-time length is one instruction instead of a call into
+# the C library, which the trace makes for every field of every line (the traced
+# complement's work under node 3.6 -> 2.2 times the native build's). Every browser
+# of the last years and node have it.
+set(CMAKE_CXX_FLAGS_INIT "-mbulk-memory")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,node -sWASM_ASYNC_COMPILATION=0")

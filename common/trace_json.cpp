@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <concepts>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "trace_event.h"
@@ -15,10 +16,6 @@ namespace common {
 namespace {
 
 const char *const Hex = "0123456789abcdef";
-
-std::string Escaped_Byte(unsigned char Byte) {
-    return std::string("\\u00") + Hex[Byte >> 4] + Hex[Byte & 15];
-}
 
 // The length of the well-formed UTF-8 sequence that starts at Text[At], 0 when none
 // does (no overlong forms, no surrogates, nothing above U+10FFFF).
@@ -48,32 +45,81 @@ std::size_t Utf8_Length(std::string_view Text, std::size_t At) {
 // A byte that stands for itself between quotes.
 bool Plain(char Byte) { return Byte >= 0x20 && Byte < 0x7f && Byte != '"' && Byte != '\\'; }
 
-// One event's line, each field appended in its place (one string for the line: a
-// string for each field was most of what a traced run did).
+// A field's name or a fixed piece of a line, its length known where it is written.
+struct Literal_T {
+    template <std::size_t N>
+    consteval Literal_T(const char (&Text)[N]) : Text(Text), Length(N - 1) {}  // NOLINT: made from literals
+    const char *Text;
+    std::size_t Length;
+};
+
+// A line's bytes: in place up to a usual line's length, on the free store past it.
+// Every append is inline: the library's string appends, each a call, were most of a
+// traced run in the browser.
+class Line_Text_T {
+public:
+    Line_Text_T() = default;
+    Line_Text_T(Line_Text_T &&) = default;  // the place the bytes are in is found again by Data
+    Line_Text_T(const Line_Text_T &) = delete;
+    Line_Text_T &operator=(const Line_Text_T &) = delete;
+    Line_Text_T &operator=(Line_Text_T &&) = delete;
+    ~Line_Text_T() = default;
+
+    void Add(const char *Text, std::size_t Length) {
+        if (Length > Capacity - Used) Grow(Length);
+        std::memcpy(Data() + Used, Text, Length);
+        Used += Length;
+    }
+    void Add_Text(std::string_view Text) { Add(Text.data(), Text.size()); }
+    void Add(Literal_T Text) { Add(Text.Text, Text.Length); }
+    void Add(char Byte) {
+        if (Used == Capacity) Grow(1);
+        Data()[Used++] = Byte;
+    }
+    std::string_view View() const { return {Long ? Long.get() : In_Place, Used}; }
+
+private:
+    char *Data() { return Long ? Long.get() : In_Place; }
+    void Grow(std::size_t Needed) {
+        const std::size_t Larger = std::max(2 * Capacity, Used + Needed);
+        auto Moved = std::make_unique<char[]>(Larger);
+        std::memcpy(Moved.get(), Data(), Used);
+        Long = std::move(Moved);
+        Capacity = Larger;
+    }
+
+    static constexpr std::size_t Usual_Line = 256;
+    char In_Place[Usual_Line];
+    std::unique_ptr<char[]> Long;
+    std::size_t Used = 0;
+    std::size_t Capacity = Usual_Line;
+};
+
+// One event's line, each field appended in its place.
 class Json_Line_T {
 public:
-    Json_Line_T(const char *Kind, int Depth) {
-        constexpr std::size_t Usual_Line = 192;
-        Json.reserve(Usual_Line);
-        Json.append("{\"event\":\"").append(Kind).append("\"");
+    Json_Line_T(Literal_T Kind, int Depth) {
+        Json.Add("{\"event\":\"");
+        Json.Add(Kind);
+        Json.Add('"');
         Number("depth", Depth);
     }
 
-    Json_Line_T &Number(const char *Name, std::integral auto Value) {
+    Json_Line_T &Number(Literal_T Name, std::integral auto Value) {
         Field(Name);
         return Add_Number(Value);
     }
-    Json_Line_T &Text(const char *Name, std::string_view Value) {
+    Json_Line_T &Text(Literal_T Name, std::string_view Value) {
         Field(Name);
         return Add_Quoted(Value);
     }
-    Json_Line_T &Null(const char *Name) {
+    Json_Line_T &Null(Literal_T Name) {
         Field(Name);
-        Json += "null";
+        Json.Add("null");
         return *this;
     }
     // A record's label: #1, #2, ...
-    Json_Line_T &Label(const char *Name, int Record) {
+    Json_Line_T &Label(Literal_T Name, int Record) {
         Field(Name);
         return Add_Label(Record);
     }
@@ -89,34 +135,34 @@ public:
     // Each stack by name and size, with its entries, top first, when In_Full.
     Json_Line_T &Stacks(const std::vector<Trace_Stack_T> &Stacks, bool In_Full) {
         Field("stacks");
-        Json += '[';
+        Json.Add('[');
         for (const Trace_Stack_T &Stack : Stacks) {
-            if (&Stack != &Stacks.front()) Json += ',';
-            Json += "{\"name\":";
-            Add_Quoted(Stack.Name).Json += ",\"size\":";
+            if (&Stack != &Stacks.front()) Json.Add(',');
+            Json.Add("{\"name\":");
+            Add_Quoted(Stack.Name).Json.Add(",\"size\":");
             Add_Number(Stack.Items->size());
             if (In_Full) Entries(*Stack.Items);
-            Json += '}';
+            Json.Add('}');
         }
-        Json += ']';
+        Json.Add(']');
         return *this;
     }
     // What a request read: numbers, words, and why an answer was refused.
     Json_Line_T &Answers(const std::vector<Trace_Answer_T> &Answers) {
         Field("answers");
-        Json += '[';
+        Json.Add('[');
         for (const Trace_Answer_T &Read : Answers) {
-            if (&Read != &Answers.front()) Json += ',';
+            if (&Read != &Answers.front()) Json.Add(',');
             if (Read.Kind == Trace_Answer_T::Number) {
                 Add_Number(Read.Value);
             } else if (Read.Kind == Trace_Answer_T::Word) {
                 Add_Quoted(Read.Text);
             } else {
-                Json += "{\"refused\":";
-                Add_Quoted(Read.Text).Json += '}';
+                Json.Add("{\"refused\":");
+                Add_Quoted(Read.Text).Json.Add('}');
             }
         }
-        Json += ']';
+        Json.Add(']');
         return *this;
     }
     Json_Line_T &Result(const Return_Event &Event) {
@@ -127,79 +173,88 @@ public:
             case Return_Event::Removed: return Number("result", Event.Number);
             case Return_Event::Built:
                 Field("result");
-                Json += "{\"stack\":";
-                Add_Quoted(Event.Stack.Name).Json += ",\"size\":";
-                Add_Number(Event.Stack.Items->size()).Json += '}';
+                Json.Add("{\"stack\":");
+                Add_Quoted(Event.Stack.Name).Json.Add(",\"size\":");
+                Add_Number(Event.Stack.Items->size()).Json.Add('}');
                 return *this;
         }
         return *this;
     }
 
     // The line, closed.
-    std::string_view Finished() { return Json += '}'; }
+    std::string_view Finished() {
+        Json.Add('}');
+        return Json.View();
+    }
 
 private:
-    void Field(const char *Name) { Json.append(",\"").append(Name).append("\":"); }
+    void Field(Literal_T Name) {
+        Json.Add(",\"");
+        Json.Add(Name);
+        Json.Add("\":");
+    }
 
     Json_Line_T &Add_Number(std::integral auto Value) {
         char Digits[24];
         const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits, Value);
         (void)Error;  // any integer fits
-        Json.append(Digits, Last);
+        Json.Add(Digits, static_cast<std::size_t>(Last - Digits));
         return *this;
     }
     Json_Line_T &Add_Label(int Record) {
-        Json += "\"#";
-        Add_Number(Record).Json += '"';
+        Json.Add("\"#");
+        Add_Number(Record).Json.Add('"');
         return *this;
     }
     // The entries, top first.
     void Entries(const std::vector<Trace_Item_T> &Items) {
-        Json += ",\"entries\":[";
+        Json.Add(",\"entries\":[");
         for (auto Entry = Items.rbegin(); Entry != Items.rend(); ++Entry) {
-            if (Entry != Items.rbegin()) Json += ',';
+            if (Entry != Items.rbegin()) Json.Add(',');
             if (Entry->Record == 0) {
                 Add_Number(Entry->Value);
                 continue;
             }
-            Json += "{\"key\":";
-            Add_Number(Entry->Value).Json += ",\"record\":";
-            Add_Label(Entry->Record).Json += '}';
+            Json.Add("{\"key\":");
+            Add_Number(Entry->Value).Json.Add(",\"record\":");
+            Add_Label(Entry->Record).Json.Add('}');
         }
-        Json += ']';
+        Json.Add(']');
     }
     Json_Line_T &Add_Quoted(std::string_view Text);
 
-    std::string Json;
+    Line_Text_T Json;
 };
 
 Json_Line_T &Json_Line_T::Add_Quoted(std::string_view Text) {
-    Json += '"';
+    Json.Add('"');
     if (std::all_of(Text.begin(), Text.end(), Plain)) {  // most texts
-        Json.append(Text) += '"';
+        Json.Add_Text(Text);
+        Json.Add('"');
         return *this;
     }
     for (std::size_t At = 0; At < Text.size(); ++At) {
         const auto Byte = static_cast<unsigned char>(Text[At]);
         const std::size_t Length = Byte >= 0x80 ? Utf8_Length(Text, At) : 0;
         if (Byte == '"' || Byte == '\\') {
-            Json += '\\';
-            Json += static_cast<char>(Byte);
+            Json.Add('\\');
+            Json.Add(static_cast<char>(Byte));
         } else if (Byte >= 0x20 && Byte < 0x7f) {
-            Json += static_cast<char>(Byte);
+            Json.Add(static_cast<char>(Byte));
         } else if (Length > 0) {
-            Json.append(Text, At, Length);
+            Json.Add_Text(Text.substr(At, Length));
             At += Length - 1;
         } else {  // a control character, or a byte that starts no UTF-8 sequence
-            Json += Escaped_Byte(Byte);
+            const char Escaped[] = {'\\', 'u', '0', '0', Hex[Byte >> 4], Hex[Byte & 15]};
+            Json.Add(Escaped, sizeof Escaped);
         }
     }
-    Json += '"';
+    Json.Add('"');
     return *this;
 }
 
 // A push or a pop.
-Json_Line_T Change(const char *Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
+Json_Line_T Change(Literal_T Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
                    const Where_T &Where) {
     Json_Line_T Line(Kind, Depth);
     Line.Item(Item).Text("stack", Stack.Name).Number("size", Stack.Items->size()).Where(Where);
