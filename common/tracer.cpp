@@ -55,7 +55,8 @@ struct Open_Request_T {
 
 class Tracer_T final : public Watcher_T {
 public:
-    Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told) : Format(Chosen), Names(Told) {}
+    Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told)
+        : Format(Chosen), Names(Told), Text_Wanted(Chosen != Trace_Both || Q_Text_Trace_Wanted()) {}
     Tracer_T(const Tracer_T &) = delete;
     Tracer_T &operator=(const Tracer_T &) = delete;
     ~Tracer_T() = default;
@@ -142,6 +143,7 @@ public:
         Request.Open = true;
         Request.Index = Index;
         Request.Letter = Letter;
+        Text_Wanted = Format != Trace_Both || Q_Text_Trace_Wanted();  // asked once a request: a whole request's lines
         Emit(Request_Start_Event{Index, Letter});
     }
 
@@ -232,7 +234,7 @@ private:
     void Emit(const Trace_Event_T &Event) {
         ++Since_Checkpoint;
         if (Format != Trace_Text) Write_Json_Event(Event);
-        if (Format == Trace_Json || (Format == Trace_Both && !Q_Text_Trace_Wanted())) return;
+        if (Format == Trace_Json || !Text_Wanted) return;
         const bool Setting_Up =
             std::holds_alternative<Create_Event>(Event) || std::holds_alternative<Slot_Event>(Event);
         if (!Session && Setting_Up) return;
@@ -254,6 +256,7 @@ private:
     Open_Request_T Request;
     std::size_t Since_Checkpoint = 0;  // events since the stacks went in full into the JSON
     bool Session = false;              // a request has been read
+    bool Text_Wanted;                  // the text lines of this request are written
 };
 
 std::optional<Tracer_T> Tracer;  // the one trace of the run

@@ -240,8 +240,10 @@
   const Repeated = ["file", "function", "stack"];
   const texts = new Map();
   function once(text) {
-    if (!texts.has(text)) texts.set(text, text);
-    return texts.get(text);
+    const kept = texts.get(text);
+    if (kept !== undefined) return kept;
+    texts.set(text, text);
+    return text;
   }
 
   // A line of the text trace, for the pane.
@@ -254,22 +256,29 @@
     traceChanged = true;
   }
 
+  const Text_Line_Within = /\n[^{]/;  // a line that is not JSON, after the first
   function takeTrace(bytes) {
     // One decoder for the whole stream: a character may be split between two writes.
     const text = pendingTrace + traceDecoder.decode(bytes, { stream: true });
     const lastBreak = text.lastIndexOf("\n");
     pendingTrace = text.slice(lastBreak + 1);
     if (lastBreak < 0) return;
-    const jsonLines = [];
-    for (const line of text.slice(0, lastBreak).split("\n")) {
-      if (line.startsWith("{")) jsonLines.push(line);
-      else keepTextLine(line);
+    let json = text.slice(0, lastBreak);
+    if (json[0] !== "{" || Text_Line_Within.test(json)) {  // the pane is open: text lines among the JSON
+      const jsonLines = [];
+      for (const line of json.split("\n")) {
+        if (line.startsWith("{")) jsonLines.push(line);
+        else keepTextLine(line);
+      }
+      json = jsonLines.join("\n");
     }
-    if (jsonLines.length > 0) traceWritten.push(`${jsonLines.join("\n")}\n`);
-    const parsed = JSON.parse(`[${jsonLines.join(",")}]`);  // one parse for all: far fewer calls
+    if (json !== "") traceWritten.push(`${json}\n`);
+    // One parse for all: far fewer calls. A JSON line holds no line break of its own.
+    const parsed = json === "" ? [] : JSON.parse(`[${json.replaceAll("\n", ",")}]`);
+    const paneOpen = tracePane.open;
     parsed.forEach((event, index) => {
       for (const field of Repeated) if (typeof event[field] === "string") event[field] = once(event[field]);
-      if (!tracePane.open && event.event !== "start") textMissed = true;
+      if (!paneOpen && event.event !== "start") textMissed = true;
       events.push(event);
       costs.before(event, latest);
       if (event.event === "request") costsChanged = true;
