@@ -10,8 +10,9 @@ alone, the same program with the same arguments (so node's start and the module'
 compilation, the same in both runs, fall out), the median of N interleaved runs.
 The trace goes to a file, as the page's program writes it to the page. Sessions: the
 complement of two stacks of 100 (`s 0 100 1`, `s 1 100 2`, `w 0 1 2`) with the trace
-the page asks for (without it the work is a fraction of a millisecond natively); a generated skelvar session (bench/session.py's) and
-a generated brannoch session, without the trace and with it. Figures are printed,
+the page asks for (without it the work is a fraction of a millisecond natively); a
+generated skelvar session of N requests (bench/session.py's, default 1,000) and a
+generated brannoch session of 20 N, with the trace and without. Figures are printed,
 never judged.
 """
 import os
@@ -58,8 +59,9 @@ def main(argv):
         ("skelvar", "the complement of two stacks of 100", COMPLEMENT, [["--trace=json"]]),
         ("skelvar", f"a generated session of {requests} requests",
          session.skelvar_session(requests, random.Random(1)), [["--trace=json"], []]),
-        ("brannoch", f"a generated session of {requests} requests",
-         session.brannoch_session(requests, random.Random(1)), [["--trace=json"], []]),
+        # brannoch's requests are cheap: twenty times as many, for work that shows natively
+        ("brannoch", f"a generated session of {20 * requests} requests",
+         session.brannoch_session(20 * requests, random.Random(1)), [["--trace=json"], []]),
     ]
     print(f"session work, the median of {pairs} interleaved runs, each less a run on x alone:")
     with tempfile.TemporaryFile() as trace:
