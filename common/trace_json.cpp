@@ -89,7 +89,7 @@ private:
     }
 
     static constexpr std::size_t Usual_Line = 256;
-    char In_Place[Usual_Line];
+    char In_Place[Usual_Line]{};
     std::unique_ptr<char[]> Long;
     std::size_t Used = 0;
     std::size_t Capacity = Usual_Line;

@@ -143,7 +143,8 @@ public:
         Request.Open = true;
         Request.Index = Index;
         Request.Letter = Letter;
-        Text_Wanted = Format != Trace_Both || Q_Text_Trace_Wanted();  // asked once a request: a whole request's lines
+        // Asked once a request, so that a request's text lines are all there or none.
+        Text_Wanted = Format != Trace_Both || Q_Text_Trace_Wanted();
         Emit(Request_Start_Event{Index, Letter});
     }
 
