@@ -76,10 +76,11 @@ public:
         if (Used == Capacity) Grow(1);
         Data()[Used++] = Byte;
     }
-    std::string_view View() const { return {Long ? Long.get() : In_Place, Used}; }
+    std::string_view View() const { return {Data(), Used}; }
 
 private:
     char *Data() { return Long ? Long.get() : In_Place; }
+    const char *Data() const { return Long ? Long.get() : In_Place; }
     void Grow(std::size_t Needed) {
         const std::size_t Larger = std::max(2 * Capacity, Used + Needed);
         auto Moved = std::make_unique<char[]>(Larger);

@@ -56,7 +56,7 @@ struct Open_Request_T {
 class Tracer_T final : public Watcher_T {
 public:
     Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told)
-        : Format(Chosen), Names(Told), Text_Wanted(Chosen != Trace_Both || Q_Text_Trace_Wanted()) {}
+        : Format(Chosen), Names(Told), Text_Wanted(Text_Asked()) {}
     Tracer_T(const Tracer_T &) = delete;
     Tracer_T &operator=(const Tracer_T &) = delete;
     ~Tracer_T() = default;
@@ -144,7 +144,7 @@ public:
         Request.Index = Index;
         Request.Letter = Letter;
         // Asked once a request, so that a request's text lines are all there or none.
-        Text_Wanted = Format != Trace_Both || Q_Text_Trace_Wanted();
+        Text_Wanted = Text_Asked();
         Emit(Request_Start_Event{Index, Letter});
     }
 
@@ -190,6 +190,9 @@ public:
 
 private:
     int Depth() const { return static_cast<int>(Frames.size()); }
+
+    // --trace=both writes the text lines only while they are wanted (in the page: its pane open).
+    bool Text_Asked() const { return Format != Trace_Both || Q_Text_Trace_Wanted(); }
 
     // A stack not seen being made (made before the trace began) starts empty and unnamed.
     Stack_Picture_T &Picture(const void *Stack) {
