@@ -6,7 +6,6 @@
 #include "rd_str.h"
 #include "stack.h"
 #include "store.h"
-#include "watch.h"
 
 namespace brannoch {
 
@@ -18,7 +17,6 @@ namespace {
 
 void Initialise(Stack_T *Stack_Ptr) {
     *Stack_Ptr = Create_Stack();
-    common::Tell(&common::Watcher_T::Slot, 0, *Stack_Ptr);  // the program's stack, for whoever watches
     Write_Text("Here we go !\n");
 }
 

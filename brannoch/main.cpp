@@ -2,6 +2,11 @@
 #include "program.h"
 #include "trace.h"
 
+// The build's watched copy of brannoch.h declares the same in its own namespace.
+namespace brannoch::watched {
+void Run_Brannoch();
+}
+
 namespace {
 
 const common::Program_T Brannoch{
@@ -19,7 +24,7 @@ const common::Program_T Brannoch{
     "  s                   show all records, top first\n"
     "  m                   the menu\n"
     "  x                   exit\n",
-    brannoch::Run_Brannoch, &brannoch::Trace_Names};
+    brannoch::Run_Brannoch, &brannoch::Trace_Names, brannoch::watched::Run_Brannoch};
 
 }  // namespace
 

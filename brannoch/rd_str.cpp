@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "console.h"
-#include "watch.h"
 
 namespace brannoch {
 
@@ -35,7 +34,6 @@ char *Read_String() {
 // The array is released, not written: clang-tidy would have it const.
 void Free_String(char *Name) {  // NOLINT(readability-non-const-parameter)
     if (Name == nullptr) return;
-    common::Tell(&common::Watcher_T::Name_Released, Name);
     delete[] Name;
 }
 

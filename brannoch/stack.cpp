@@ -2,8 +2,6 @@
 
 #include <cassert>
 
-#include "watch.h"
-
 namespace brannoch {
 
 namespace {
@@ -33,14 +31,12 @@ StackRec_Ptr_T Record_Of(Stack_T Stack) {
 
 Stack_T Create_Stack() {
     const Stack_T Stack = new StackRec_T{nullptr, nullptr, nullptr};
-    common::Tell(&common::Watcher_T::Made, Stack);
     return Stack;
 }
 
-void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where) {
+void Push(Element_T NewElement, Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     Rec->Head = new Node_Tag{Rec->Head, NewElement};
-    common::Tell(&common::Watcher_T::Pushed, Stack, NewElement.Key, NewElement.Address, Where);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) {
@@ -50,13 +46,12 @@ std::int16_t Q_EmptyStack(Stack_T Stack) {
 
 std::int16_t Q_FullStack(Stack_T /*Stack*/) { return 0; }
 
-void Pop(Stack_T Stack, common::Where_T Where) {
+void Pop(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     const Node_Ptr_T Old = Rec->Head;
     assert(Old != nullptr && "Pop on an empty stack");
     Rec->Head = Old->Next_Ptr;
     delete Old;
-    common::Tell(&common::Watcher_T::Popped, Stack, Where);
 }
 
 Element_T Top(Stack_T Stack) {
@@ -68,7 +63,6 @@ Element_T Top(Stack_T Stack) {
 void Free_Stack(Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     assert(Rec->Head == nullptr && "Free_Stack of a stack that is not empty");
-    common::Tell(&common::Watcher_T::Released, Stack);
     delete Rec;
 }
 

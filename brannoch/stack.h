@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "store.h"
-#include "watch.h"
 
 namespace brannoch {
 
@@ -17,9 +16,8 @@ using Stack_T = void *;
 // A new, empty stack.
 Stack_T Create_Stack();
 
-// Puts NewElement on top of the stack. (Where, the line of the call, is for whoever
-// watches: callers leave it out.)
-void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where = common::Where_T::current());
+// Puts NewElement on top of the stack.
+void Push(Element_T NewElement, Stack_T Stack);
 
 // 1 when the stack is empty, else 0.
 std::int16_t Q_EmptyStack(Stack_T Stack);
@@ -28,7 +26,7 @@ std::int16_t Q_EmptyStack(Stack_T Stack);
 std::int16_t Q_FullStack(Stack_T Stack);
 
 // Removes the top element. The stack must not be empty.
-void Pop(Stack_T Stack, common::Where_T Where = common::Where_T::current());
+void Pop(Stack_T Stack);
 
 // A copy of the top element; the stack is unchanged. The stack must not be empty.
 Element_T Top(Stack_T Stack);

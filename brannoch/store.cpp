@@ -2,13 +2,10 @@
 
 #include <cassert>
 
-#include "watch.h"
-
 namespace brannoch {
 
 KAPRec_T Make_KAPRec(StudentRec_T Rec) {
     const KAPRec_T KAPRec{Get_Key(Rec), new StudentRec_T{Rec}};
-    common::Tell(&common::Watcher_T::Stored, KAPRec.Address);
     return KAPRec;
 }
 
@@ -20,7 +17,6 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
 }
 
 void Free_RecMemory(KAPRec_T KAPRec) {
-    common::Tell(&common::Watcher_T::Unstored, KAPRec.Address);
     delete KAPRec.Address;
 }
 

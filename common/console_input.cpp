@@ -120,7 +120,7 @@ Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
         Advance();
     }
     Buffer[Length] = '\0';
-    Tell(&Watcher_T::Read_Word, static_cast<const char *>(Buffer));
+    Tell(&Watcher_T::Read_Word, std::string_view(Buffer, Length));
     return Word_Read;
 }
 

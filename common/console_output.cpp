@@ -7,6 +7,7 @@
 #include "console.h"
 #include "console_parts.h"
 #include "stop.h"
+#include "watch.h"
 
 namespace common {
 
@@ -84,6 +85,7 @@ Output_Mark_T Output_Mark() {
 void Write_Text(const char *Text) {
     const std::size_t Length = std::strlen(Text);
     if (Length == 0) return;
+    Tell(&Watcher_T::Wrote, Text, Length);
     Make_Room(Length);
     if (Length > sizeof Output.Gathered) {
         Send(Text, Length);
@@ -93,14 +95,16 @@ void Write_Text(const char *Text) {
     Output.Gathered_Length += Length;
 }
 
-// The digits go straight into the gathered output.
+// The digits are made first, so that whoever watches is told them before they go.
 void Write_Number(std::int16_t Number) {
-    constexpr std::size_t Longest = 6;  // "-32768"
-    Make_Room(Longest);
-    char *const First = Output.Gathered + Output.Gathered_Length;
-    const auto [Last, Error] = std::to_chars(First, Output.Gathered + sizeof Output.Gathered, Number);
+    char Digits[6];  // "-32768"
+    const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits, Number);
     assert(Error == std::errc());
-    Output.Gathered_Length += static_cast<std::size_t>(Last - First);
+    const auto Length = static_cast<std::size_t>(Last - Digits);
+    Tell(&Watcher_T::Wrote, static_cast<const char *>(Digits), Length);
+    Make_Room(Length);
+    std::memcpy(Output.Gathered + Output.Gathered_Length, Digits, Length);
+    Output.Gathered_Length += Length;
 }
 
 }  // namespace common

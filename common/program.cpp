@@ -33,13 +33,13 @@ int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_A
     if (Trace_Asked) Start_Trace(*Trace_Asked, *Program.Trace);
     std::set_new_handler(Stop_Out_Of_Memory);
     try {
-        Program.Run();
+        (Trace_Asked ? Program.Watched_Run : Program.Run)();
     } catch (const std::bad_alloc &) {  // a size no allocation could meet, say
         Stop_Out_Of_Memory();
     }
     Flush_Console();
     if (Input_Failure() == nullptr) return 0;
-    Say("cannot read standard input", Input_Failure());
+    Say_Failure("cannot read standard input", Input_Failure());
     return 1;
 }
 

@@ -17,6 +17,7 @@ struct Program_T {
     const char *Usage;           // what --help says of the program and its requests (the options follow)
     void (*Run)();               // one whole dialogue on the attached console
     const Trace_Names_T *Trace;  // how its trace names its stacks; null: no --trace
+    void (*Watched_Run)() = nullptr;  // the same dialogue by the watched copy of the code, for the trace
 };
 
 // Runs Program as its command line Argv (of Argc words) asks; answers the exit status.

@@ -12,6 +12,7 @@ namespace common {
 namespace {
 
 const char *Program_Name = nullptr;
+bool Stopping = false;  // a stop is under way
 
 // Appends Text to the line at Line + Length, as much as fits before its last byte.
 std::size_t Append(char *Line, std::size_t Length, std::size_t Size, const char *Text) {
@@ -44,9 +45,17 @@ void Say(const char *Message, const char *Detail) {
 }
 
 // The frames still open are not unwound: their memory goes with the process.
+void Say_Failure(const char *Message, const char *Detail) {
+    Watcher_T *const Watching = Watcher();
+    if (Watching == nullptr || !Watching->Stopping(Message, Detail)) Say(Message, Detail);
+}
+
 void Stop(const char *Message) {
-    Say(Message);
-    Stop_Watching(1);
+    if (!Stopping) {
+        Stopping = true;
+        Say_Failure(Message);
+        Stop_Watching(1);
+    }
     std::_Exit(1);
 }
 

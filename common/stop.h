@@ -13,7 +13,13 @@ void Name_Program(const char *Name);
 // error, waiting while it cannot take more. Needs no free store.
 void Say(const char *Message, const char *Detail = nullptr);
 
-// Says Message, then ends the process at once with status 1.
+// Says that the program fails with Message (and Detail, or null): to whoever
+// watches, and on standard error unless the watcher has shown it there. Needs no free
+// store.
+void Say_Failure(const char *Message, const char *Detail = nullptr);
+
+// Says the failure Message, then ends the process at once with status 1. A stop
+// while stopping (the way out failed too) ends it at once.
 [[noreturn]] void Stop(const char *Message);
 
 }  // namespace common

@@ -18,6 +18,7 @@ struct Trace_Lines_T {
     bool Echoes = false;               // standard input is a terminal, whose echo may end a typed line
     std::uint64_t Written_Before = 0;  // the dialogue's length at the last trace line
     bool Holds = false;                // lines on standard error are held and written many at once
+    bool Stopping = false;             // the program stops: the dialogue is not flushed again
 };
 
 Trace_Lines_T Lines;
@@ -70,7 +71,7 @@ void Write_Held_Lines() {
 // A short line is made on the stack, so that the last event can be told when the free
 // store is exhausted; each line is held whole, or written in one write.
 void Write_Trace_Line(std::string_view Text) {
-    Flush_Console();
+    if (!Lines.Stopping) Flush_Console();
     const Output_Mark_T Mark = Output_Mark();
     const bool Open =
         Mark.Line_Open && Mark.Written != Lines.Written_Before && !(Lines.Echoes && Mark.Waited);
@@ -88,6 +89,41 @@ void Write_Trace_Line(std::string_view Text) {
     Line[Length - 1] = '\n';
     Hold_Or_Write(Line, Length);
     Lines.Written_Before = Mark.Written;
+}
+
+bool Q_Trace_On_Standard_Error() { return Lines.Sink == Write_Error; }
+
+// Message and Detail are short texts of the program's own (and the system's words for
+// an error): quoted on the stack, a byte that needs it escaped.
+void Write_Stop_Event(const char *Message, const char *Detail) {
+    Write_Held_Lines();
+    Lines.Stopping = true;
+    char Line[512] = "{\"event\":\"stop\",\"depth\":0,\"message\":\"";
+    std::size_t Length = std::char_traits<char>::length(Line);
+    const auto Quote = [&Line, &Length](const char *Text) {
+        for (; *Text != '\0' && Length < sizeof Line - 8; ++Text) {
+            const auto Byte = static_cast<unsigned char>(*Text);
+            if (Byte == '"' || Byte == '\\') {
+                Line[Length++] = '\\';
+                Line[Length++] = static_cast<char>(Byte);
+            } else if (Byte < 0x20 || Byte >= 0x7f) {
+                const char *const Hex = "0123456789abcdef";
+                const char Escaped[] = {'\\', 'u', '0', '0', Hex[Byte >> 4], Hex[Byte & 15]};
+                std::copy(Escaped, Escaped + sizeof Escaped, Line + Length);
+                Length += sizeof Escaped;
+            } else {
+                Line[Length++] = static_cast<char>(Byte);
+            }
+        }
+    };
+    Quote(Message);
+    if (Detail != nullptr) {
+        Quote(": ");
+        Quote(Detail);
+    }
+    Line[Length++] = '"';
+    Line[Length++] = '}';
+    Write_Trace_Line(std::string_view(Line, Length));
 }
 
 }  // namespace common

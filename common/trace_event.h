@@ -66,28 +66,28 @@ struct Call_Event {
     const char *Function;
     std::optional<Trace_Item_T> Sought;
     std::vector<Trace_Stack_T> Stacks;
-    Where_T Where;  // the line of the call
+    Position_T Where;  // the line of the call
 };
 struct Return_Event {
     int Depth;
     const char *Function;
     std::optional<Trace_Item_T> Sought;
     enum Result_T { Nothing, Size, Found, Removed, Built } Result;
-    int Number;           // Size: the size; Found, Removed: 1 or 0
+    int Number;           // Size: the size; Found: 1 or 0; Removed (an answer of nothing): 1 or 0
     Trace_Stack_T Stack;  // Built: the stack built
-    Where_T Where;        // the line that returned
+    Position_T Where;     // the line that returned
 };
 struct Push_Event {
     int Depth;
     Trace_Item_T Item;
     Trace_Stack_T Stack;  // after
-    Where_T Where;        // the line that pushed
+    Position_T Where;     // the line that pushed
 };
 struct Pop_Event {
     int Depth;
     Trace_Item_T Item;
     Trace_Stack_T Stack;
-    Where_T Where;
+    Position_T Where;
 };
 struct Create_Event {
     int Depth;
@@ -119,12 +119,74 @@ struct Free_Name_Event {
     int Record;  // 0: never stored
 };
 
-using Trace_Event_T = std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event,
-                                   Return_Event, Push_Event, Pop_Event, Create_Event, Release_Event,
-                                   Slot_Event, Make_Event, Free_Event, Free_Name_Event>;
+
+// A value as the trace shows it: a pointer told by what it designates.
+struct Shown_T {
+    enum Kind_T { Number, Truth, Null, Stack, Record, Node, Address, Text, Fields } Kind = Null;
+    long long Heap = 0;   // the id of the record or node it is on the free store, 0: none
+    long long Integer = 0;  // Number, Truth (1 or 0)
+    std::string Name{};   // Stack: its name; Record: its label; Text: the bytes
+    std::vector<std::pair<const char *, Shown_T>> Members{};  // Fields
+};
+using Shown_Fields_T = std::vector<std::pair<const char *, Shown_T>>;
+
+// The code as it runs: a function's entry and return, a statement, a condition, a local.
+struct Enter_Event {
+    int Depth;
+    const char *Function;
+    Position_T Where;  // the function's first line
+    Shown_Fields_T Arguments;
+};
+struct Leave_Event {
+    int Depth;
+    const char *Function;
+    std::optional<Shown_T> Result;  // none from a void function
+};
+struct Line_Event {
+    int Depth;
+    const char *Function;
+    Position_T Where;
+};
+struct Condition_Event {
+    int Depth;
+    const char *Function;
+    Position_T Where;
+    bool Outcome;
+};
+struct Local_Event {
+    int Depth;
+    const char *Function;
+    Position_T Where;
+    const char *Name;
+    Shown_T Value;
+};
+// The heap: a record or node made (its fields), a field changed, a record released.
+struct Heap_Event {
+    enum Kind_T { Allocated, Changed, Released } Kind;
+    int Depth;
+    long long Id;
+    const char *Type;  // Allocated: the struct's name ("Node_Tag", "SeqRec_T", "char[]" ...)
+    Shown_Fields_T Fields;  // Allocated: all; Changed: the one changed
+};
+// Dialogue bytes written since the last event: where they start in standard output, and they.
+struct Output_Event {
+    int Depth;
+    std::uint64_t Offset;
+    std::string Bytes;
+};
+// The program stops on an error: the message it gives.
+struct Stop_Event {
+    const char *Message;
+};
+
+using Trace_Event_T =
+    std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event, Return_Event, Push_Event,
+                 Pop_Event, Create_Event, Release_Event, Slot_Event, Make_Event, Free_Event, Free_Name_Event,
+                 Enter_Event, Leave_Event, Line_Event, Condition_Event, Local_Event, Heap_Event, Output_Event,
+                 Stop_Event>;
 
 // The version of the JSON's meaning, in the start event; a change of meaning bumps it.
-constexpr int Trace_Schema = 1;
+constexpr int Trace_Schema = 2;
 
 // A request's header in the text trace, "request 3: w 0 1 2", with the answers read so far.
 struct Request_Header_T {
@@ -143,8 +205,10 @@ void Write_Json_Event(const Trace_Event_T &Event);
 // two streams share a file and the line is really open there.
 void Write_Trace_Line(std::string_view Text);
 
-// For tests: the entries the trace sees in Stack, bottom first. The trace must be on.
+// For tests: the entries the trace sees in Stack, bottom first, and the program's
+// own stacks in slot order. The trace must be on.
 std::vector<Trace_Item_T> Traced_Entries(const void *Stack);
+std::vector<const void *> Traced_Slots();
 
 // Where trace lines go from now on, and whether they share a file with the dialogue.
 // On standard error (Given null) they are held and written many at once, always
@@ -153,5 +217,13 @@ void Start_Trace_Lines(Trace_Sink_T Given);
 
 // Writes the lines held, at the end of the trace.
 void Write_Held_Lines();
+
+// Writes the lines held and then the JSON stop event of Message (and Detail, or
+// null); from now on the dialogue is not flushed before a trace line, since it may be
+// what failed. Needs no free store.
+void Write_Stop_Event(const char *Message, const char *Detail);
+
+// The trace goes to standard error, where the person reads the program's messages.
+bool Q_Trace_On_Standard_Error();
 
 }  // namespace common

@@ -1,7 +1,9 @@
 // The JSON trace: one object a line (JSON Lines), for tools. Every object has
 // "event" and "depth"; the other fields depend on the event (see docs/TRACE.md).
-// Text is written as UTF-8 where it is valid UTF-8, and byte by byte as \u00XX
-// (read as Latin-1) where it is not, so that every line parses.
+// Text is written as UTF-8 where it is valid UTF-8; a control character as \u00XX;
+// and a byte that starts no UTF-8 sequence as the lone surrogate \udcXX (as Python's
+// "surrogateescape" reads it), which no text holds: every line parses, and every
+// byte is carried exactly.
 #include <algorithm>
 #include <charconv>
 #include <concepts>
@@ -130,8 +132,19 @@ public:
         return Number("key", Item.Value).Label("record", Item.Record);
     }
     Json_Line_T &Sought(const std::optional<Trace_Item_T> &Sought) { return Sought ? Item(*Sought) : *this; }
-    Json_Line_T &Where(const Where_T &Where) {
-        return Text("file", Where.file_name()).Number("line", Where.line());
+    Json_Line_T &Where(const Position_T &Where) { return Text("file", Where.File).Number("line", Where.Line); }
+    Json_Line_T &Value(Literal_T Name, const Shown_T &Shown) {
+        Field(Name);
+        return Add_Value(Shown);
+    }
+    Json_Line_T &Values(Literal_T Name, const Shown_Fields_T &Fields) {
+        Field(Name);
+        return Add_Fields(Fields);
+    }
+    Json_Line_T &Truth(Literal_T Name, bool Value) {
+        Field(Name);
+        Json.Add(Value ? Literal_T("true") : Literal_T("false"));
+        return *this;
     }
     // Each stack by name and size, with its entries, top first, when In_Full.
     Json_Line_T &Stacks(const std::vector<Trace_Stack_T> &Stacks, bool In_Full) {
@@ -169,9 +182,9 @@ public:
     Json_Line_T &Result(const Return_Event &Event) {
         switch (Event.Result) {
             case Return_Event::Nothing: return Null("result");
+            case Return_Event::Removed: return Null("result").Number("removed", Event.Number);
             case Return_Event::Size:
-            case Return_Event::Found:
-            case Return_Event::Removed: return Number("result", Event.Number);
+            case Return_Event::Found: return Number("result", Event.Number);
             case Return_Event::Built:
                 Field("result");
                 Json.Add("{\"stack\":");
@@ -223,6 +236,49 @@ private:
         Json.Add(']');
     }
     Json_Line_T &Add_Quoted(std::string_view Text);
+    // A field name of the code's own, an identifier.
+    void Add_Name(const char *Name) {
+        Json.Add('"');
+        Json.Add_Text(Name);
+        Json.Add("\":");
+    }
+    Json_Line_T &Add_Fields(const Shown_Fields_T &Fields) {
+        Json.Add('{');
+        for (const auto &[Name, Shown] : Fields) {
+            if (&Shown != &Fields.front().second) Json.Add(',');
+            Add_Name(Name);
+            Add_Value(Shown);
+        }
+        Json.Add('}');
+        return *this;
+    }
+    // A value: a number, true or false, null, or an object that says what a pointer
+    // designates ("stack", "record", "text"), with "heap", the id of the record or node
+    // it is on the free store, where it is one; or a record's fields.
+    Json_Line_T &Add_Value(const Shown_T &Shown) {
+        switch (Shown.Kind) {
+            case Shown_T::Number: return Add_Number(Shown.Integer);
+            case Shown_T::Truth: Json.Add(Shown.Integer != 0 ? Literal_T("true") : Literal_T("false")); return *this;
+            case Shown_T::Null: Json.Add("null"); return *this;
+            case Shown_T::Fields: return Add_Fields(Shown.Members);
+            case Shown_T::Stack: Json.Add("{\"stack\":"); break;
+            case Shown_T::Record: Json.Add("{\"record\":"); break;
+            case Shown_T::Text: Json.Add("{\"text\":"); break;
+            case Shown_T::Node:
+            case Shown_T::Address: Json.Add('{'); break;
+        }
+        const bool Named = Shown.Kind == Shown_T::Stack || Shown.Kind == Shown_T::Record || Shown.Kind == Shown_T::Text;
+        if (Named) Add_Quoted(Shown.Name);
+        if (Named && Shown.Heap != 0) Json.Add(',');
+        if (Shown.Heap != 0) {
+            Json.Add("\"heap\":");
+            Add_Number(Shown.Heap);
+        } else if (!Named) {
+            Json.Add("\"heap\":null");  // a pointer to nothing the program made
+        }
+        Json.Add('}');
+        return *this;
+    }
 
     Line_Text_T Json;
 };
@@ -245,8 +301,11 @@ Json_Line_T &Json_Line_T::Add_Quoted(std::string_view Text) {
         } else if (Length > 0) {
             Json.Add_Text(Text.substr(At, Length));
             At += Length - 1;
-        } else {  // a control character, or a byte that starts no UTF-8 sequence
+        } else if (Byte < 0x80) {  // a control character
             const char Escaped[] = {'\\', 'u', '0', '0', Hex[Byte >> 4], Hex[Byte & 15]};
+            Json.Add(Escaped, sizeof Escaped);
+        } else {  // a byte that starts no UTF-8 sequence
+            const char Escaped[] = {'\\', 'u', 'd', 'c', Hex[Byte >> 4], Hex[Byte & 15]};
             Json.Add(Escaped, sizeof Escaped);
         }
     }
@@ -256,7 +315,7 @@ Json_Line_T &Json_Line_T::Add_Quoted(std::string_view Text) {
 
 // A push or a pop.
 Json_Line_T Change(Literal_T Kind, int Depth, const Trace_Item_T &Item, const Trace_Stack_T &Stack,
-                   const Where_T &Where) {
+                   const Position_T &Where) {
     Json_Line_T Line(Kind, Depth);
     Line.Item(Item).Text("stack", Stack.Name).Number("size", Stack.Items->size()).Where(Where);
     return Line;
@@ -329,6 +388,56 @@ struct Fields_T {
         Line.Item(Event.Item);
         return Line;
     }
+    Json_Line_T operator()(const Enter_Event &Event) const {
+        Json_Line_T Line("enter", Event.Depth);
+        Line.Text("function", Event.Function).Where(Event.Where).Values("arguments", Event.Arguments);
+        return Line;
+    }
+    Json_Line_T operator()(const Leave_Event &Event) const {
+        Json_Line_T Line("leave", Event.Depth);
+        Line.Text("function", Event.Function);
+        if (Event.Result) Line.Value("result", *Event.Result);
+        return Line;
+    }
+    Json_Line_T operator()(const Line_Event &Event) const {
+        Json_Line_T Line("line", Event.Depth);
+        Line.Text("function", Event.Function).Where(Event.Where);
+        return Line;
+    }
+    Json_Line_T operator()(const Condition_Event &Event) const {
+        Json_Line_T Line("condition", Event.Depth);
+        Line.Text("function", Event.Function).Where(Event.Where).Truth("outcome", Event.Outcome);
+        return Line;
+    }
+    Json_Line_T operator()(const Local_Event &Event) const {
+        Json_Line_T Line("local", Event.Depth);
+        Line.Text("function", Event.Function).Where(Event.Where).Text("name", Event.Name).Value("value", Event.Value);
+        return Line;
+    }
+    Json_Line_T operator()(const Heap_Event &Event) const {
+        switch (Event.Kind) {
+            case Heap_Event::Allocated: {
+                Json_Line_T Line("new", Event.Depth);
+                Line.Number("id", Event.Id).Text("type", Event.Type).Values("fields", Event.Fields);
+                return Line;
+            }
+            case Heap_Event::Changed: {
+                Json_Line_T Line("set", Event.Depth);
+                Line.Number("id", Event.Id).Text("field", Event.Fields.front().first).Value("value", Event.Fields.front().second);
+                return Line;
+            }
+            case Heap_Event::Released: break;
+        }
+        Json_Line_T Line("delete", Event.Depth);
+        Line.Number("id", Event.Id);
+        return Line;
+    }
+    Json_Line_T operator()(const Output_Event &Event) const {
+        Json_Line_T Line("output", Event.Depth);
+        Line.Number("offset", Event.Offset).Text("text", Event.Bytes);
+        return Line;
+    }
+    Json_Line_T operator()(const Stop_Event & /*Event*/) const { return {"stop", 0}; }  // Write_Stop_Event writes it
     Json_Line_T operator()(const Free_Name_Event &Event) const {
         Json_Line_T Line("free_name", Event.Depth);
         Line.Text("name", Event.Name);

@@ -37,7 +37,27 @@ std::string Cut(const std::string &Text, std::size_t Room) {
     return Text.substr(0, Boundary(Text, Room - Cut_Mark.size())) + Cut_Mark;
 }
 
-std::string Name_Text(const std::string &Name) { return Cut(Name, Longest_Name); }
+// A name with its control characters (C0, DEL, and C1 in UTF-8) written as \xNN, so
+// that no byte of it steers the terminal; then cut.
+std::string Name_Text(const std::string &Name) {
+    static const char *const Hex = "0123456789abcdef";
+    std::string Shown;
+    for (std::size_t At = 0; At < Name.size(); ++At) {
+        const auto Byte = static_cast<unsigned char>(Name[At]);
+        const bool C1 = Byte == 0xc2 && At + 1 < Name.size() && static_cast<unsigned char>(Name[At + 1]) < 0xa0 &&
+                        static_cast<unsigned char>(Name[At + 1]) >= 0x80;
+        if (Byte < 0x20 || Byte == 0x7f || C1) {
+            for (const unsigned char Escaped : C1 ? std::string(Name, At++, 2) : std::string(1, Name[At])) {
+                Shown += "\\x";
+                Shown += Hex[Escaped >> 4];
+                Shown += Hex[Escaped & 15];
+            }
+        } else {
+            Shown += Name[At];
+        }
+    }
+    return Cut(Shown, Longest_Name);
+}
 
 std::string Item_Text(const Trace_Item_T &Item) {
     std::string Text = std::to_string(Item.Value);
@@ -147,8 +167,17 @@ std::string Sought_Text(const std::optional<Trace_Item_T> &Sought) {
     return Sought ? Item_Text(*Sought) : "";
 }
 
-// Each event's lines; the calls are shown one level out from what they do.
+// Each event's lines; the calls are shown one level out from what they do. The
+// code's own events (its lines, locals, free store and dialogue) are the JSON's alone.
 struct Lines_T {
+    void operator()(const Enter_Event & /*Event*/) const {}
+    void operator()(const Leave_Event & /*Event*/) const {}
+    void operator()(const Line_Event & /*Event*/) const {}
+    void operator()(const Condition_Event & /*Event*/) const {}
+    void operator()(const Local_Event & /*Event*/) const {}
+    void operator()(const Heap_Event & /*Event*/) const {}
+    void operator()(const Output_Event & /*Event*/) const {}
+    void operator()(const Stop_Event & /*Event*/) const {}
     void operator()(const Start_Event & /*Event*/) const {}
     void operator()(const End_Event & /*Event*/) const {}
     void operator()(const Request_Start_Event & /*Event*/) const {}  // its header comes with its first line

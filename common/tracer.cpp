@@ -1,9 +1,15 @@
 // The tracer: a watcher with its own picture of the stacks, which it names and shows.
+//
+// It sees the watched copy of the teaching code run, function by function, and tells
+// the stack events from the calls of the stack operations (Push, Pop, Create_Stack,
+// Free_Stack; brannoch's Make_KAPRec, Free_RecMemory and Free_String), whose names
+// both programs share.
 #include "tracer.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +32,7 @@ void Stop_Watching(int Status) {
 namespace {
 
 constexpr std::size_t Checkpoint_Spacing = 8;
+constexpr int Most_Requests_Between_Checkpoints = 1000;
 
 // A stack as the tracer sees it: its name and its entries, bottom first.
 struct Stack_Picture_T {
@@ -42,6 +49,14 @@ struct Frame_T {
     std::size_t Size_Before;  // of Stack1: a utility that answers nothing is told by what it removed
 };
 
+// A call of any function of the teaching code that has not yet returned.
+struct Code_Frame_T {
+    const char *File;
+    const char *Function;
+    unsigned Line;  // the statement running
+    std::vector<Named_T> Arguments;
+};
+
 // The request under way: what it read and what it cost.
 struct Open_Request_T {
     bool Open = false;
@@ -53,6 +68,23 @@ struct Open_Request_T {
     int Pops = 0;
 };
 
+const Value_T *Argument(const Code_Frame_T &Frame, std::string_view Name) {
+    for (const Named_T &Given : Frame.Arguments)
+        if (Name == Given.Name) return &Given.Value;
+    return nullptr;
+}
+
+const Value_T *Field(const Value_T *Record, std::string_view Name) {
+    if (Record == nullptr) return nullptr;
+    for (const Field_T &Given : Record->Members)
+        if (Name == Given.Name) return &Given.Value;
+    return nullptr;
+}
+
+const void *Address_Of(const Value_T *Value) { return Value == nullptr ? nullptr : Value->Address; }
+
+bool Is(const char *Function, std::string_view Name) { return Name == Function; }
+
 class Tracer_T final : public Watcher_T {
 public:
     Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told)
@@ -61,79 +93,78 @@ public:
     Tracer_T &operator=(const Tracer_T &) = delete;
     ~Tracer_T() = default;
 
-    void Made(const void *Stack) override {
-        Picture(Stack).Name = Built_Name();
-        Emit(Create_Event{Depth(), Name_Of(Stack)});
+    void Entered(const char *File, const char *Function, unsigned Line,
+                 std::span<const Named_T> Arguments) override {
+        const Position_T Caller = Here();
+        Code.push_back({File, Function, Line, {Arguments.begin(), Arguments.end()}});
+        const Code_Frame_T &Frame = Code.back();
+        if (Utility(Function)) Called(Frame, Caller);
+        if (Is(Function, "Pop")) Popped(Address_Of(Argument(Frame, "Stack")), Caller);
+        if (Is(Function, "Free_Stack")) Released(Address_Of(Argument(Frame, "Stack")));
+        if (Is(Function, "Free_RecMemory")) Unstored(Address_Of(Field(Argument(Frame, "KAPRec"), "Address")));
+        if (Is(Function, "Free_String") && Address_Of(Argument(Frame, "Name")) != nullptr)
+            Name_Released(Address_Of(Argument(Frame, "Name")));
+        if (Code_Wanted()) Emit(Enter_Event{Depth(), Function, {File, Line}, Show(Frame.Arguments)});
     }
 
-    void Released(const void *Stack) override {
-        Emit(Release_Event{Depth(), Name_Of(Stack)});
-        Stacks.erase(Stack);
-        std::replace(Slots.begin(), Slots.end(), Stack, static_cast<const void *>(nullptr));
+    void Left(const Value_T *Answer) override {
+        const Code_Frame_T &Frame = Code.back();
+        if (Code_Wanted())
+            Emit(Leave_Event{Depth(), Frame.Function,
+                             Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
+        const char *const Function = Frame.Function;
+        if (Is(Function, "Push")) Pushed(Frame, Below());
+        if (Is(Function, "Create_Stack") && Answer != nullptr) Made(Answer->Address);
+        if (Is(Function, "Make_KAPRec") && Answer != nullptr) Stored(Frame, *Answer);
+        if (Utility(Function)) Returned(Answer, Here());
+        if (Is(Function, Names.Slotting.Function) && Names.Slotting.Slot_Argument != nullptr)
+            Slot(static_cast<int>(Argument(Frame, Names.Slotting.Slot_Argument)->Integer),
+                 Address_Of(Argument(Frame, Names.Slotting.Stack_Argument)));
+        Code.pop_back();
     }
 
-    void Pushed(const void *Stack, std::int16_t Value, const void *Record, const Where_T &Where) override {
-        const Trace_Item_T Item{Value, Label(Record)};
-        Picture(Stack).Items.push_back(Item);
-        ++Request.Pushes;
-        Emit(Push_Event{Depth(), Item, Shown(Stack), Where});
+    void Statement(unsigned Line) override {
+        Code_Frame_T &Frame = Code.back();
+        Frame.Line = Line;
+        if (Code_Wanted()) Emit(Line_Event{Depth(), Frame.Function, {Frame.File, Line}});
     }
 
-    void Popped(const void *Stack, const Where_T &Where) override {
-        std::vector<Trace_Item_T> &Items = Picture(Stack).Items;
-        const Trace_Item_T Item = Items.empty() ? Trace_Item_T{} : Items.back();
-        if (!Items.empty()) Items.pop_back();
-        ++Request.Pops;
-        Emit(Pop_Event{Depth(), Item, Shown(Stack), Where});
+    void Decided(unsigned Line, bool Outcome) override {
+        if (!Code_Wanted()) return;
+        const Code_Frame_T &Frame = Code.back();
+        Emit(Condition_Event{Depth(), Frame.Function, {Frame.File, Line}, Outcome});
     }
 
-    void Stored(const void *Record) override {
-        const Trace_Record_T Shown_Record = Names.Record(Record);
-        Records[Record] = ++Records_Made;
-        Owners[Shown_Record.Name] = Records_Made;
-        Emit(Make_Event{Depth(), {Shown_Record.Key, Records_Made}, Shown_Record.Name, Shown_Record.Mode});
+    void Assigned(unsigned Line, const Named_T &Local) override {
+        if (!Code_Wanted()) return;
+        const Code_Frame_T &Frame = Code.back();
+        Emit(Local_Event{Depth(), Frame.Function, {Frame.File, Line}, Local.Name, Show(Local.Value)});
     }
 
-    void Unstored(const void *Record) override {
-        Emit(Free_Event{Depth(), {Names.Record(Record).Key, Label(Record)}});
-        Records.erase(Record);
+    void Allocated(const void *Address, const char *Type, const Value_T &Fields) override {
+        const long long Id = ++Heap_Made;
+        Heap[Address] = Id;
+        if (Code_Wanted()) Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
     }
 
-    // A name is known by the record it was stored with; one never stored says so.
-    void Name_Released(const char *Name) override {
-        int Owner = 0;
-        if (const auto Found = Owners.find(Name); Found != Owners.end()) {
-            Owner = Found->second;
-            Owners.erase(Found);
-        }
-        Emit(Free_Name_Event{Depth(), Name, Owner});
+    void Changed(const void *Address, const char *Name, const Value_T &Value) override {
+        if (Value.Kind == Value_T::Text) Texts[Address] = Value.Bytes;
+        if (!Code_Wanted()) return;
+        Shown_Fields_T Changed_Field;
+        Changed_Field.emplace_back(Name, Value.Kind == Value_T::Text ? Text_Shown(Value.Bytes) : Show(Value));
+        Emit(Heap_Event{Heap_Event::Changed, Depth(), Heap_Id(Address), "", std::move(Changed_Field)});
     }
 
-    void Called(const char *Function, bool Seeks, std::int16_t Sought, const void *Stack1, const void *Stack2,
-                const Where_T &Where) override {
-        const std::optional<Trace_Item_T> Element =
-            Seeks ? std::optional<Trace_Item_T>({Sought, 0}) : std::nullopt;
-        Frames.push_back({Function, Element, Stack1, Stack2, Picture(Stack1).Items.size()});
-        Call_Event Event{Depth(), Function, Element, {Shown(Stack1)}, Where};
-        if (Stack2 != nullptr) Event.Stacks.push_back(Shown(Stack2));
-        Emit(Event);
+    void Freed(const void *Address) override {
+        const long long Id = Heap_Id(Address);
+        Heap.erase(Address);
+        Texts.erase(Address);
+        if (Code_Wanted()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
     }
 
-    // A utility that seeks an element and answers nothing (Delete_R) is told by what
-    // it did: whether its stack lost an element.
-    void Returned(const Where_T &Where) override {
-        const Frame_T &Frame = Frames.back();
-        const bool Removed = Picture(Frame.Stack1).Items.size() < Frame.Size_Before;
-        Return(Frame.Sought ? Return_Event::Removed : Return_Event::Nothing, Removed ? 1 : 0, {}, Where);
-    }
-
-    // A number answered by a utility that seeks an element says whether it was found.
-    void Answered(std::int16_t Answer, const Where_T &Where) override {
-        Return(Frames.back().Sought ? Return_Event::Found : Return_Event::Size, Answer, {}, Where);
-    }
-
-    void Built(const void *Stack, const Where_T &Where) override {
-        Return(Return_Event::Built, 0, Shown(Stack), Where);
+    void Wrote(const char *Text, std::size_t Length) override {
+        if (Code_Wanted()) Emit(Output_Event{Depth(), Output_Offset, std::string(Text, Length)});
+        Output_Offset += Length;
     }
 
     void Request_Starts(std::int16_t Index, char Letter) override {
@@ -149,12 +180,14 @@ public:
     }
 
     void Read_Number(std::int16_t Value) override { Answer({Trace_Answer_T::Number, Value}); }
-    void Read_Word(const char *Word) override { Answer({Trace_Answer_T::Word, 0, Word}); }
+    void Read_Word(std::string_view Word) override { Answer({Trace_Answer_T::Word, 0, std::string(Word)}); }
     void Refused(const char *Why) override { Answer({Trace_Answer_T::Refused, 0, Why}); }
 
-    // The stacks go in full into the JSON once at least Checkpoint_Spacing times as
-    // many events have passed since they last did as they hold entries, so that the
-    // trace grows with the work, and the checkpoints add at most a little to it.
+    // The stacks go in full into the JSON at the first request, and then once at
+    // least Checkpoint_Spacing times as many stack events have passed since they last did as
+    // they hold entries, so that the trace grows with the work and the checkpoints add
+    // at most a little to it; and at least every Most_Requests_Between_Checkpoints
+    // requests, so that a tool starting in the middle never has far to go.
     void Request_Ends() override {
         Request_Event Event{Request.Index, Request.Letter, &Request.Answers, Request.Pushes, Request.Pops, {},
                             false};
@@ -164,35 +197,60 @@ public:
             Event.Stacks.push_back(Shown(Stack));
             Held += Event.Stacks.back().Items->size();
         }
-        Event.Checkpoint = Since_Checkpoint >= Checkpoint_Spacing * Held;
+        ++Requests_Since_Checkpoint;
+        Event.Checkpoint = !Checkpointed || Since_Checkpoint >= Checkpoint_Spacing * Held ||
+                           Requests_Since_Checkpoint >= Most_Requests_Between_Checkpoints;
         Emit(Event);
-        if (Event.Checkpoint) Since_Checkpoint = 0;
+        if (Event.Checkpoint) {
+            Since_Checkpoint = 0;
+            Requests_Since_Checkpoint = 0;
+            Checkpointed = true;
+        }
         Request = Open_Request_T{};
     }
 
-    void Slot(int Number, const void *Stack) override {
-        const auto Index = static_cast<std::size_t>(Number);
-        if (Slots.size() <= Index) Slots.resize(Index + 1, nullptr);
-        Slots[Index] = Stack;
-        std::string From = Name_Of(Stack);
-        Picture(Stack).Name = Names.Slot_Name != nullptr ? Names.Slot_Name : std::to_string(Number);
-        Emit(Slot_Event{Depth(), Number, Name_Of(Stack), std::move(From)});
+    // Nothing here needs the free store, which may be what failed.
+    bool Stopping(const char *Message, const char *Detail) override {
+        if (Format == Trace_Text) {
+            Write_Held_Lines();
+            return false;
+        }
+        Write_Stop_Event(Message, Detail);
+        return Q_Trace_On_Standard_Error();
     }
 
     void Ends(int Status) override {
-        Emit(End_Event{Status});
+        if (Format != Trace_Text) Write_Json_Event(End_Event{Status});
         Write_Held_Lines();
     }
 
     void Begin() { Emit(Start_Event{Names.Program, STACK_DEMOS_VERSION}); }
 
     std::vector<Trace_Item_T> Entries(const void *Stack) { return Picture(Stack).Items; }
+    std::vector<const void *> Program_Stacks() const { return Slots; }
 
 private:
     int Depth() const { return static_cast<int>(Frames.size()); }
 
     // --trace=both writes the text lines only while they are wanted (in the page: its pane open).
     bool Text_Asked() const { return Format != Trace_Both || Q_Text_Trace_Wanted(); }
+
+    // The code's own events are the JSON trace's alone: the page's channel
+    // (--trace=both) has the stack events, as many as it can draw.
+    bool Code_Wanted() const { return Format == Trace_Json; }
+
+    bool Utility(const char *Function) const {
+        return std::any_of(Names.Utilities.begin(), Names.Utilities.end(),
+                           [Function](const char *Known) { return Is(Function, Known); });
+    }
+
+    // The statement running in the innermost call, and in the one below it.
+    Position_T Here() const { return Code.empty() ? Position_T{} : Position_T{Code.back().File, Code.back().Line}; }
+    Position_T Below() const {
+        if (Code.size() < 2) return {};
+        const Code_Frame_T &Caller = Code[Code.size() - 2];
+        return {Caller.File, Caller.Line};
+    }
 
     // A stack not seen being made (made before the trace began) starts empty and unnamed.
     Stack_Picture_T &Picture(const void *Stack) {
@@ -213,20 +271,197 @@ private:
         return Found == Records.end() ? 0 : Found->second;
     }
 
+    long long Heap_Id(const void *Address) const {
+        const auto Found = Heap.find(Address);
+        return Found == Heap.end() ? 0 : Found->second;
+    }
+
+    static Shown_T Text_Shown(const std::string &Bytes) {
+        Shown_T Text;
+        Text.Kind = Shown_T::Text;
+        Text.Name = Bytes;
+        return Text;
+    }
+
+    // A value with each pointer told by what it designates: a stack by its name, a
+    // stored record by its label, a name array by its text, a node by its id.
+    Shown_T Show(const Value_T &Value) {
+        Shown_T Result;
+        switch (Value.Kind) {
+            case Value_T::Nothing: break;
+            case Value_T::Number:
+            case Value_T::Truth:
+                Result.Kind = Value.Kind == Value_T::Number ? Shown_T::Number : Shown_T::Truth;
+                Result.Integer = Value.Integer;
+                break;
+            case Value_T::Text: Result = Text_Shown(Value.Bytes); break;
+            case Value_T::Pointer: Result = Show_Pointer(Value.Address); break;
+            case Value_T::Record:
+                Result.Kind = Shown_T::Fields;
+                Result.Members = Show(Value.Members);
+                break;
+        }
+        return Result;
+    }
+    Shown_Fields_T Show(const std::vector<Field_T> &Fields) {
+        Shown_Fields_T Shown_Fields;
+        for (const Field_T &Given : Fields) Shown_Fields.emplace_back(Given.Name, Show(Given.Value));
+        return Shown_Fields;
+    }
+    Shown_Fields_T Show(const std::vector<Named_T> &Arguments) {
+        Shown_Fields_T Shown_Arguments;
+        for (const Named_T &Given : Arguments)
+            if (Given.Value.Kind != Value_T::Nothing) Shown_Arguments.emplace_back(Given.Name, Show(Given.Value));
+        return Shown_Arguments;
+    }
+    Shown_T Show_Pointer(const void *Address) {
+        Shown_T Result;
+        if (Address == nullptr) return Result;
+        Result.Heap = Heap_Id(Address);
+        if (const auto Stack = Stacks.find(Address); Stack != Stacks.end()) {
+            Result.Kind = Shown_T::Stack;
+            Result.Name = Stack->second.Name;
+        } else if (const int Record = Label(Address); Record != 0) {
+            Result.Kind = Shown_T::Record;
+            Result.Name = "#" + std::to_string(Record);
+        } else if (const auto Text = Texts.find(Address); Text != Texts.end()) {
+            Result.Kind = Shown_T::Text;
+            Result.Name = Text->second;
+        } else {
+            Result.Kind = Result.Heap != 0 ? Shown_T::Node : Shown_T::Address;
+        }
+        return Result;
+    }
+
     // What the utility that is running builds is named after it and its first stack.
     std::string Built_Name() {
         if (Frames.empty()) return Names.Loose_Name;
         const Frame_T &Maker = Frames.back();
         for (const Trace_Maker_T &Known : Names.Makers)
-            if (std::string_view(Known.Function) == Maker.Function)
-                return Known.Prefix + Name_Of(Maker.Stack1);
+            if (std::string_view(Known.Function) == Maker.Function) return Known.Prefix + Name_Of(Maker.Stack1);
         return Names.Loose_Name;
     }
 
-    void Return(Return_Event::Result_T Result, int Number, Trace_Stack_T Stack, const Where_T &Where) {
+    // A utility starts: the element it seeks when its first argument is one, and its stacks.
+    void Called(const Code_Frame_T &Code_Frame, const Position_T &Caller) {
+        std::optional<Trace_Item_T> Element;
+        std::vector<const void *> Handles;
+        for (const Named_T &Given : Code_Frame.Arguments) {
+            if (Given.Value.Kind == Value_T::Number && Handles.empty() && !Element)
+                Element = Trace_Item_T{static_cast<std::int16_t>(Given.Value.Integer), 0};
+            if (Given.Value.Kind == Value_T::Pointer) Handles.push_back(Given.Value.Address);
+        }
+        const void *const Stack1 = Handles.empty() ? nullptr : Handles[0];
+        const void *const Stack2 = Handles.size() < 2 ? nullptr : Handles[1];
+        Frames.push_back({Code_Frame.Function, Element, Stack1, Stack2, Picture(Stack1).Items.size()});
+        Call_Event Event{Depth(), Code_Frame.Function, Element, {Shown(Stack1)}, Caller};
+        if (Stack2 != nullptr) Event.Stacks.push_back(Shown(Stack2));
+        Emit(Event);
+    }
+
+    // A utility returns at the line Where: a number is a size, or whether the element
+    // sought was found; a stack is the one it built; nothing from one that seeks an
+    // element (Delete_R) is told with what it did: whether its stack lost an element.
+    void Returned(const Value_T *Answer, const Position_T &Where) {
         const Frame_T &Frame = Frames.back();
-        Emit(Return_Event{Depth(), Frame.Function, Frame.Sought, Result, Number, std::move(Stack), Where});
+        Return_Event Event{Depth(), Frame.Function, Frame.Sought, Return_Event::Nothing, 0, {}, Where};
+        if (Answer == nullptr && Frame.Sought) {
+            Event.Result = Return_Event::Removed;
+            Event.Number = Picture(Frame.Stack1).Items.size() < Frame.Size_Before ? 1 : 0;
+        } else if (Answer != nullptr && Answer->Kind == Value_T::Pointer) {
+            Event.Result = Return_Event::Built;
+            Event.Stack = Shown(Answer->Address);
+        } else if (Answer != nullptr) {
+            Event.Result = Frame.Sought ? Return_Event::Found : Return_Event::Size;
+            Event.Number = static_cast<int>(Answer->Integer);
+        }
+        Emit(Event);
         Frames.pop_back();
+    }
+
+    void Made(const void *Stack) {
+        Picture(Stack).Name = Built_Name();
+        Emit(Create_Event{Depth(), Name_Of(Stack)});
+        const bool Slotting = Names.Slotting.Function != nullptr && Names.Slotting.Slot_Argument == nullptr;
+        if (Slotting && std::any_of(Code.begin(), Code.end(), [this](const Code_Frame_T &Frame) {
+                return Is(Frame.Function, Names.Slotting.Function);
+            }))
+            Slot(static_cast<int>(Slots.size()), Stack);
+    }
+
+    void Released(const void *Stack) {
+        Emit(Release_Event{Depth(), Name_Of(Stack)});
+        Stacks.erase(Stack);
+        std::replace(Slots.begin(), Slots.end(), Stack, static_cast<const void *>(nullptr));
+    }
+
+    // Push has returned: its entry is an element, or a key with the record it addresses.
+    void Pushed(const Code_Frame_T &Frame, const Position_T &Where) {
+        const void *const Stack = Address_Of(Argument(Frame, "Stack"));
+        const Value_T *const Entry = Argument(Frame, "NewElement");
+        Trace_Item_T Item{};
+        if (Entry != nullptr && Entry->Kind == Value_T::Record) {
+            const Value_T *const Key = Field(Entry, "Key");
+            Item = {static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0), Label(Address_Of(Field(Entry, "Address")))};
+        } else if (Entry != nullptr) {
+            Item = {static_cast<std::int16_t>(Entry->Integer), 0};
+        }
+        Picture(Stack).Items.push_back(Item);
+        ++Request.Pushes;
+        Emit(Push_Event{Depth(), Item, Shown(Stack), Where});
+    }
+
+    void Popped(const void *Stack, const Position_T &Where) {
+        std::vector<Trace_Item_T> &Items = Picture(Stack).Items;
+        const Trace_Item_T Item = Items.empty() ? Trace_Item_T{} : Items.back();
+        if (!Items.empty()) Items.pop_back();
+        ++Request.Pops;
+        Emit(Pop_Event{Depth(), Item, Shown(Stack), Where});
+    }
+
+    // Make_KAPRec has returned the key and the address of the record it stored.
+    void Stored(const Code_Frame_T &Frame, const Value_T &Answer) {
+        const void *const Record = Address_Of(Field(&Answer, "Address"));
+        const Value_T *const Key = Field(&Answer, "Key");
+        const Value_T *const Rec = Argument(Frame, "Rec");
+        const void *const Name = Address_Of(Field(Rec, "Name"));
+        const Value_T *const Mode = Field(Rec, "Mode");
+        const auto Key_Value = static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0);
+        Records[Record] = ++Records_Made;
+        Record_Keys[Record] = Key_Value;
+        Owners[Name] = Records_Made;
+        const auto Text = Texts.find(Name);
+        Emit(Make_Event{Depth(),
+                        {Key_Value, Records_Made},
+                        Text != Texts.end() ? Text->second : std::string(),
+                        Names.Mode_Text != nullptr && Mode != nullptr ? Names.Mode_Text(Mode->Integer) : ""});
+    }
+
+    void Unstored(const void *Record) {
+        const auto Key = Record_Keys.find(Record);
+        Emit(Free_Event{Depth(), {Key != Record_Keys.end() ? Key->second : std::int16_t{0}, Label(Record)}});
+        Records.erase(Record);
+        Record_Keys.erase(Record);
+    }
+
+    // A name is known by the record it was stored with; one never stored says so.
+    void Name_Released(const void *Name) {
+        int Owner = 0;
+        if (const auto Found = Owners.find(Name); Found != Owners.end()) {
+            Owner = Found->second;
+            Owners.erase(Found);
+        }
+        const auto Text = Texts.find(Name);
+        Emit(Free_Name_Event{Depth(), Text != Texts.end() ? Text->second : std::string(), Owner});
+    }
+
+    void Slot(int Number, const void *Stack) {
+        const auto Index = static_cast<std::size_t>(Number);
+        if (Slots.size() <= Index) Slots.resize(Index + 1, nullptr);
+        Slots[Index] = Stack;
+        std::string From = Name_Of(Stack);
+        Picture(Stack).Name = Names.Slot_Name != nullptr ? Names.Slot_Name : std::to_string(Number);
+        Emit(Slot_Event{Depth(), Number, Name_Of(Stack), std::move(From)});
     }
 
     void Answer(Trace_Answer_T Read) {
@@ -236,12 +471,13 @@ private:
     // The program's own stacks, made and put in their slots before any request, are
     // no news to a reader of the text.
     void Emit(const Trace_Event_T &Event) {
-        ++Since_Checkpoint;
+        if (Text_Event(Event)) ++Since_Checkpoint;  // the stack events: the same in every format
         if (Format != Trace_Text) Write_Json_Event(Event);
         if (Format == Trace_Json || !Text_Wanted) return;
         const bool Setting_Up =
             std::holds_alternative<Create_Event>(Event) || std::holds_alternative<Slot_Event>(Event);
         if (!Session && Setting_Up) return;
+        if (!Text_Event(Event)) return;
         if (Request.Open && !Request.Header_Written && !std::holds_alternative<Request_Start_Event>(Event)) {
             Request.Header_Written = true;
             Write_Text_Header({Request.Index, Request.Letter, &Request.Answers});
@@ -249,18 +485,33 @@ private:
         Write_Text_Event(Event);
     }
 
+    static bool Text_Event(const Trace_Event_T &Event) {
+        return !std::holds_alternative<Enter_Event>(Event) && !std::holds_alternative<Leave_Event>(Event) &&
+               !std::holds_alternative<Line_Event>(Event) && !std::holds_alternative<Condition_Event>(Event) &&
+               !std::holds_alternative<Local_Event>(Event) && !std::holds_alternative<Heap_Event>(Event) &&
+               !std::holds_alternative<Output_Event>(Event);
+    }
+
     Trace_Format_T Format;
     Trace_Names_T Names;
     std::unordered_map<const void *, Stack_Picture_T> Stacks;
-    std::vector<const void *> Slots;                // the program's own stacks; null while released
-    std::unordered_map<const void *, int> Records;  // the number of each stored record alive
-    std::unordered_map<const char *, int> Owners;   // the record each stored name belongs to
+    std::vector<const void *> Slots;                         // the program's own stacks; null while released
+    std::unordered_map<const void *, int> Records;           // the number of each stored record alive
+    std::unordered_map<const void *, std::int16_t> Record_Keys;  // and its key
+    std::unordered_map<const void *, int> Owners;            // the record each stored name belongs to
+    std::unordered_map<const void *, long long> Heap;        // the id of each record and node alive
+    std::unordered_map<const void *, std::string> Texts;     // the text of each name array filled
     int Records_Made = 0;
-    std::vector<Frame_T> Frames;  // innermost last
+    long long Heap_Made = 0;
+    std::uint64_t Output_Offset = 0;  // dialogue bytes written so far
+    std::vector<Frame_T> Frames;      // the utilities' calls, innermost last
+    std::vector<Code_Frame_T> Code;   // every call of the teaching code, innermost last
     Open_Request_T Request;
-    std::size_t Since_Checkpoint = 0;  // events since the stacks went in full into the JSON
-    bool Session = false;              // a request has been read
-    bool Text_Wanted;                  // the text lines of this request are written
+    std::size_t Since_Checkpoint = 0;  // stack events since the stacks went in full into the JSON
+    int Requests_Since_Checkpoint = 0;
+    bool Checkpointed = false;
+    bool Session = false;  // a request has been read
+    bool Text_Wanted;      // the text lines of this request are written
 };
 
 std::optional<Tracer_T> Tracer;  // the one trace of the run
@@ -276,5 +527,6 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
 }
 
 std::vector<Trace_Item_T> Traced_Entries(const void *Stack) { return Tracer->Entries(Stack); }
+std::vector<const void *> Traced_Slots() { return Tracer->Program_Stacks(); }
 
 }  // namespace common

@@ -1,10 +1,13 @@
 // TRACER: the trace, what the stacks do shown beside the dialogue while it is on, as
 // `set -x` shows a shell's commands.
 //
-// The tracer watches (watch.h): it keeps its own picture of every stack, rebuilt from
-// what the modules say, names each, and writes an event for each change, call,
-// return and request. A program says how its stacks are named (Trace_Names_T). While
-// the trace is off nothing is written and nothing is kept.
+// The tracer watches (watch.h) the watched copy of the teaching code run: it keeps
+// its own picture of every stack, rebuilt from the calls of the stack operations it
+// sees, names each, and writes an event for each change, call, return and request;
+// the JSON trace also each function's entry and return, statement, condition, local,
+// record made, changed and released on the free store, and the dialogue written. A
+// program says how its stacks are named (Trace_Names_T). While the trace is off
+// nothing is written and nothing is kept.
 #pragma once
 
 #include <cstddef>
@@ -26,11 +29,13 @@ struct Trace_Maker_T {
     const char *Prefix;
 };
 
-// A stored record as the trace shows it.
-struct Trace_Record_T {
-    std::int16_t Key;
-    const char *Name;
-    const char *Mode;
+// The function that puts a stack in one of the program's slots: Function's arguments
+// Slot_Argument (the number) and Stack_Argument (the stack) when it returns; or, with
+// both null, each stack made while Function runs, into slot 0, 1, ... as it is made.
+struct Trace_Slotting_T {
+    const char *Function;
+    const char *Slot_Argument;
+    const char *Stack_Argument;
 };
 
 // What a program tells its trace.
@@ -38,8 +43,10 @@ struct Trace_Names_T {
     const char *Program;
     const char *Slot_Name;   // the stack in a slot; null: its slot's number
     const char *Loose_Name;  // a stack made outside the utilities below, before it takes a slot
+    std::span<const char *const> Utilities;  // the recursive utilities: each call an event
     std::span<const Trace_Maker_T> Makers;
-    Trace_Record_T (*Record)(const void *Stored) = nullptr;  // reads a stored record; null: none
+    Trace_Slotting_T Slotting;
+    const char *(*Mode_Text)(long long Mode) = nullptr;  // a stored record's mode; null: no records
 };
 
 // Turns the trace of the program Names on, in Format, onto standard error, or onto

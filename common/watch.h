@@ -1,70 +1,79 @@
-// WATCH: how the data modules, the utilities and the console say what they did, for
-// whoever watches them (the trace).
+// WATCH: how the running code and the console say what they do, for whoever watches
+// them (the trace).
 //
-// A module says each change in one line, after it has happened: made, pushed, popped,
-// released; a stored record made or released; a name array released. A recursive
-// utility marks its call with a Call_T and hands each answer to its Returns. Nobody
-// has to show anything or walk any list for the watcher: it keeps its own picture.
-// While nobody watches each report costs one test; in a build with the trace
-// compiled out (STACK_DEMOS_NO_TRACE) it costs nothing. A position is the line of
-// the code that asked for the change: a defaulted last parameter of the operation.
+// The watched copy of the teaching code (common/watching.h) says each function's
+// entry with its arguments, each statement before it runs, each condition's outcome,
+// each local as it gets a value and each return with its answer. The request loop and
+// the console say what they read. While nobody watches each report costs one test,
+// and the teaching code as written runs unwatched, with no report at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <version>
-#ifdef __cpp_lib_source_location
-#include <source_location>
-#endif
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace common {
 
-// A line of the source, as built (the file relative to the repository): current(), as
-// a defaulted parameter, is the line of the call. Where the library has
-// std::source_location it is that, one pointer to hand over; else the same two
-// things by value.
-#ifdef __cpp_lib_source_location
-using Where_T = std::source_location;
-#else
-class Where_T {
-public:
-    static constexpr Where_T current(const char *File = __builtin_FILE(), unsigned Line = __builtin_LINE()) {
-        return Where_T(File, Line);
-    }
-    constexpr const char *file_name() const { return File; }
-    constexpr unsigned line() const { return Line; }
-
-private:
-    constexpr Where_T(const char *In, unsigned At) : File(In), Line(At) {}
-    const char *File;
-    unsigned Line;
+// A line of a teaching file (the file relative to the repository).
+struct Position_T {
+    const char *File = "";
+    unsigned Line = 0;
 };
-#endif
+
+// One value as a watcher sees it: a number, a truth, a pointer (a stack handle, a
+// node, a record, a name array), a text (the bytes a name array was filled with), or
+// a record's fields by name.
+struct Value_T;
+struct Field_T;
+struct Value_T {
+    enum Kind_T : std::uint8_t { Nothing, Number, Truth, Pointer, Text, Record } Kind = Nothing;
+    long long Integer = 0;           // Number, Truth (1 or 0)
+    const void *Address = nullptr;   // Pointer, Text
+    std::string Bytes;               // Text
+    std::vector<Field_T> Members;    // Record
+};
+struct Field_T {
+    const char *Name;
+    Value_T Value;
+};
+
+// An argument or a local by name.
+struct Named_T {
+    const char *Name;
+    Value_T Value;
+};
 
 // What watches: the trace implements it.
 class Watcher_T {
 public:
-    virtual void Made(const void *Stack) = 0;
-    virtual void Released(const void *Stack) = 0;  // just before, while it can be named
-    // Value is the element, or a key whose stored record is Record (null: none).
-    virtual void Pushed(const void *Stack, std::int16_t Value, const void *Record, const Where_T &Where) = 0;
-    virtual void Popped(const void *Stack, const Where_T &Where) = 0;
-    virtual void Stored(const void *Record) = 0;    // a stored record, its fields set
-    virtual void Unstored(const void *Record) = 0;  // just before its release
-    virtual void Name_Released(const char *Name) = 0;
-    // A utility starts: Sought is the element it seeks when Seeks; Stack2 null when it has one.
-    virtual void Called(const char *Function, bool Seeks, std::int16_t Sought, const void *Stack1,
-                        const void *Stack2, const Where_T &Where) = 0;
-    virtual void Returned(const Where_T &Where) = 0;  // the latest utility, answering nothing
-    virtual void Answered(std::int16_t Answer, const Where_T &Where) = 0;
-    virtual void Built(const void *Stack, const Where_T &Where) = 0;
+    // The teaching code: a function starts, in File at Line, with its arguments.
+    virtual void Entered(const char *File, const char *Function, unsigned Line,
+                         std::span<const Named_T> Arguments) = 0;
+    // The latest function returns: Answer null for a void one.
+    virtual void Left(const Value_T *Answer) = 0;
+    virtual void Statement(unsigned Line) = 0;               // of the latest function, about to run
+    virtual void Decided(unsigned Line, bool Outcome) = 0;   // a condition's outcome
+    virtual void Assigned(unsigned Line, const Named_T &Local) = 0;  // a local's new value
+    // The free store: a record made (Fields: a Record value, or Nothing for an array),
+    // a field of one changed, one about to be released.
+    virtual void Allocated(const void *Address, const char *Type, const Value_T &Fields) = 0;
+    virtual void Changed(const void *Address, const char *Field, const Value_T &Value) = 0;
+    virtual void Freed(const void *Address) = 0;
+    // The console: Length dialogue bytes about to be written.
+    virtual void Wrote(const char *Text, std::size_t Length) = 0;
     // The request loop and the console: a request read, what it read, its end.
     virtual void Request_Starts(std::int16_t Index, char Letter) = 0;
     virtual void Read_Number(std::int16_t Value) = 0;
-    virtual void Read_Word(const char *Word) = 0;
+    virtual void Read_Word(std::string_view Word) = 0;  // every byte read, NUL too
     virtual void Refused(const char *Why) = 0;  // an answer not taken
     virtual void Request_Ends() = 0;
-    // The program keeps Stack in its slot Number from now on.
-    virtual void Slot(int Number, const void *Stack) = 0;
+    // The program stops on an error with Message (and Detail, or null), and
+    // nothing is told after but the end; needs no free store. True when the watcher
+    // has shown the message where the person reads it, so that it is not said twice.
+    virtual bool Stopping(const char *Message, const char *Detail) = 0;
     // The run ends with Status; nothing is told after.
     virtual void Ends(int Status) = 0;
 
@@ -92,8 +101,8 @@ inline Watcher_T *Watcher() {
 }
 
 namespace watch_detail {
-// The telling itself, out of the way of the operations: never inlined, kept apart as
-// code that seldom runs, so that an operation stays small enough to inline.
+// The telling itself, out of the way of the console's operations: never inlined,
+// kept apart as code that seldom runs.
 template <typename... Parameters, typename... Arguments>
 [[gnu::cold, gnu::noinline]] void Tell_Watcher(Watcher_T *Watching, void (Watcher_T::*What)(Parameters...),
                                                Arguments... Given) {
@@ -107,48 +116,5 @@ inline void Tell(void (Watcher_T::*What)(Parameters...), Arguments... Given) {
     if (Watcher_T *const Watching = Watcher(); Watching != nullptr) [[unlikely]]
         watch_detail::Tell_Watcher(Watching, What, Given...);
 }
-
-// One call of a recursive utility, from its first line to its return: every return
-// hands its answer over with Returns, which gives it back unchanged. The return is
-// told to whoever saw the call.
-class Call_T {
-public:
-    Call_T(const char *Function, const void *Stack, const Where_T &Caller) {
-        if (Watching != nullptr) [[unlikely]]
-            watch_detail::Tell_Watcher(Watching, &Watcher_T::Called, Function, false, std::int16_t{0}, Stack,
-                                       static_cast<const void *>(nullptr), Caller);
-    }
-    Call_T(const char *Function, std::int16_t Sought, const void *Stack, const Where_T &Caller) {
-        if (Watching != nullptr) [[unlikely]]
-            watch_detail::Tell_Watcher(Watching, &Watcher_T::Called, Function, true, Sought, Stack,
-                                       static_cast<const void *>(nullptr), Caller);
-    }
-    Call_T(const char *Function, const void *Stack1, const void *Stack2, const Where_T &Caller) {
-        if (Watching != nullptr) [[unlikely]]
-            watch_detail::Tell_Watcher(Watching, &Watcher_T::Called, Function, false, std::int16_t{0}, Stack1,
-                                       Stack2, Caller);
-    }
-    Call_T(const Call_T &) = delete;
-    Call_T &operator=(const Call_T &) = delete;
-
-    void Returns(const Where_T &Where = Where_T::current()) const {
-        if (Watching != nullptr) [[unlikely]]
-            watch_detail::Tell_Watcher(Watching, &Watcher_T::Returned, Where);
-    }
-    std::int16_t Returns(std::int16_t Answer, const Where_T &Where = Where_T::current()) const {
-        if (Watching != nullptr) [[unlikely]]
-            watch_detail::Tell_Watcher(Watching, &Watcher_T::Answered, Answer, Where);
-        return Answer;
-    }
-    template <typename Stack_T>  // a stack handle; Returns(0) is a number
-    Stack_T *Returns(Stack_T *Built, const Where_T &Where = Where_T::current()) const {
-        if (Watching != nullptr) [[unlikely]]
-            watch_detail::Tell_Watcher(Watching, &Watcher_T::Built, static_cast<const void *>(Built), Where);
-        return Built;
-    }
-
-private:
-    Watcher_T *const Watching = Watcher();
-};
 
 }  // namespace common

@@ -2,6 +2,11 @@
 #include "skelvar.h"
 #include "trace.h"
 
+// The build's watched copy of skelvar.h declares the same in its own namespace.
+namespace skelvar::watched {
+void Run_Skelvar();
+}
+
 namespace {
 
 const common::Program_T Skelvar{
@@ -25,7 +30,7 @@ const common::Program_T Skelvar{
     "  m                      the menu\n"
     "  x                      exit\n"
     "Stacks are numbered 0 to 5.\n",
-    skelvar::Run_Skelvar, &skelvar::Trace_Names};
+    skelvar::Run_Skelvar, &skelvar::Trace_Names, skelvar::watched::Run_Skelvar};
 
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "loop.h"
 #include "rec_util.h"
 #include "stack.h"
-#include "watch.h"
 
 namespace skelvar {
 
@@ -54,11 +53,8 @@ constexpr Stack_Question_T Complement_Second{"\nWhich stack is it to be compleme
 constexpr Stack_Question_T Complement_Result{"\nWhich stack is result to be put in 0 to ", "==> ",
                                              "\nOut of range stack number for third stack ==> "};
 
-// Puts Stack in slot StackNum, for good: whoever watches names it by its slot from now on.
-void Put(StackArray_T &Stacks, std::int16_t StackNum, Stack_T Stack) {
-    Stacks[StackNum] = Stack;
-    common::Tell(&common::Watcher_T::Slot, StackNum, Stack);
-}
+// Puts Stack in slot StackNum, for good.
+void Put(StackArray_T &Stacks, std::int16_t StackNum, Stack_T Stack) { Stacks[StackNum] = Stack; }
 
 void Initialise(StackArray_T &Stacks) {
     for (std::size_t StackNum = 0; StackNum < Stacks.size(); ++StackNum)
@@ -151,7 +147,7 @@ void Find_How_Big(StackArray_T &Stacks) {
         Write_Empty(*StackNum);
         return;
     }
-    const std::int16_t Size = Get_Size_R(Stacks[*StackNum]);  // before the sentence, as the trace shows it
+    const std::int16_t Size = Get_Size_R(Stacks[*StackNum]);  // counted before the sentence starts
     Write_Text("\nSize of stack number ");
     Write_Number(*StackNum);
     Write_Text(" is ");

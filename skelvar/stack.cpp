@@ -4,7 +4,6 @@
 
 #include "console.h"
 #include "sequence.h"
-#include "watch.h"
 
 namespace skelvar {
 
@@ -20,11 +19,10 @@ std::int16_t PopCount = 0;
 
 Stack_T Create_Stack() {
     const Stack_T Stack = Create_Sequence();
-    common::Tell(&common::Watcher_T::Made, Stack);
     return Stack;
 }
 
-void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where) {
+void Push(Element_T NewElement, Stack_T Stack) {
     if (Q_Empty(Stack) == 1) {
         Append_After_Current(NewElement, Stack);
     } else {
@@ -32,17 +30,14 @@ void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where) {
         Go_To_Head(Stack);
     }
     PushCount = static_cast<std::int16_t>(PushCount + 1);
-    common::Tell(&common::Watcher_T::Pushed, Stack, NewElement, nullptr, Where);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) { return Q_Empty(Stack); }
 
 std::int16_t Q_FullStack(Stack_T Stack) { return Q_Full(Stack); }
 
-void Pop(Stack_T Stack, common::Where_T Where) {
+void Pop(Stack_T Stack) {
     assert(Q_Empty(Stack) == 0 && "Pop on an empty stack");
-    common::Tell(&common::Watcher_T::Popped, Stack,
-                 Where);  // a pop cannot fail: told before, Where is done with
     Delete_Current(Stack);
     PopCount = static_cast<std::int16_t>(PopCount + 1);
 }
@@ -54,7 +49,6 @@ Element_T Top(Stack_T Stack) {
 
 void Free_Stack(Stack_T Stack) {
     assert(Q_Empty(Stack) == 1 && "Free_Stack of a stack that is not empty");
-    common::Tell(&common::Watcher_T::Released, Stack);
     Free_Sequence(Stack);
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "data.h"
-#include "watch.h"
 
 namespace skelvar {
 
@@ -17,9 +16,8 @@ using Stack_T = void *;
 // A new, empty stack.
 Stack_T Create_Stack();
 
-// Puts NewElement on top of the stack and counts one push. (Where, the line of the
-// call, is for whoever watches: callers leave it out.)
-void Push(Element_T NewElement, Stack_T Stack, common::Where_T Where = common::Where_T::current());
+// Puts NewElement on top of the stack and counts one push.
+void Push(Element_T NewElement, Stack_T Stack);
 
 // 1 when the stack is empty, else 0.
 std::int16_t Q_EmptyStack(Stack_T Stack);
@@ -28,7 +26,7 @@ std::int16_t Q_EmptyStack(Stack_T Stack);
 std::int16_t Q_FullStack(Stack_T Stack);
 
 // Removes the top element and counts one pop. The stack must not be empty.
-void Pop(Stack_T Stack, common::Where_T Where = common::Where_T::current());
+void Pop(Stack_T Stack);
 
 // The top element; the stack is unchanged. The stack must not be empty.
 Element_T Top(Stack_T Stack);

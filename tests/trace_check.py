@@ -35,6 +35,8 @@ MEMBER = re.compile(rb"\n-?\d+ is (not )?a member of \n")
 REQUEST_LINE = re.compile(rb"^\| (\S+): \d+ pushe?s?, \d+ pops?")
 HEADER_LINE = re.compile(rb"^\| request (\d+): (\S+)")
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "TRACE.md")
+# The code's own events, the JSON trace's alone.
+CODE_EVENTS = {"enter", "leave", "line", "condition", "local", "new", "set", "delete", "output"}
 
 
 class Failure(Exception):
@@ -133,7 +135,7 @@ def answers_typed(line):
 def check_json(name, lines, out, events):
     """Rebuilds every stack from the events alone and holds the requests, the
     statistics and the outermost answers against them."""
-    if events[0]["event"] != "start" or events[0]["schema"] != 1 or events[0]["program"] != name:
+    if events[0]["event"] != "start" or events[0]["schema"] != 2 or events[0]["program"] != name:
         raise Failure(f"the trace does not start with its start event: {events[0]}")
     if events[-1] != {"event": "end", "depth": 0, "status": 0}:
         raise Failure(f"the trace does not end with its end event: {events[-1]}")
@@ -154,6 +156,8 @@ def check_json(name, lines, out, events):
 
     for event in events[1:-1]:
         kind = event["event"]
+        if kind in CODE_EVENTS:
+            continue
         if kind == "request_start":
             if request is not None or event["index"] != requests % 65536 - (65536 if requests % 65536 > 32767 else 0):
                 raise Failure(f"request_start {event} as request {requests} starts")
@@ -280,9 +284,12 @@ def main(name, program):
             if traced != plain or as_json != plain or as_both != plain:
                 raise Failure("standard output differs with a trace")
             both = both_trace.split(b"\n")[:-1]
-            if (b"".join(line + b"\n" for line in both if line.startswith(b"{")) != json_trace
+            stack_events = b"".join(line + b"\n" for line in json_trace.split(b"\n")[:-1]
+                                    if json.loads(line)["event"] not in CODE_EVENTS)
+            if (b"".join(line + b"\n" for line in both if line.startswith(b"{")) != stack_events
                     or b"".join(line + b"\n" for line in both if not line.startswith(b"{")) != text):
-                raise Failure("--trace=both is not the JSON trace's lines and the text trace's, interleaved")
+                raise Failure("--trace=both is not the JSON trace's stack events and the text trace's lines, "
+                              "interleaved")
             if not text or not json_trace:
                 raise Failure("no trace")
             widest = max(widest, check_text(text))

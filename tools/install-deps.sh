@@ -3,7 +3,7 @@
 # Packages already present are left alone, and it says so when nothing is missing.
 #
 # usage: tools/install-deps.sh [GROUP...]      (default: build test)
-#   build     compile the programs               (cmake, g++)
+#   build     compile the programs               (cmake, g++; libclang for the watched copies)
 #   test      the test suite                     (GoogleTest, python3, valgrind, GNU time, mandoc, jq)
 #   package   the Debian package and its check   (dpkg-dev, file, lintian)
 #   lint      tools/lint.sh                      (clang-format, clang-tidy, cppcheck, mandoc)
@@ -18,7 +18,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="cmake g++ make"
+  [build]="cmake g++ make python3 python3-clang-14"
   [test]="libgtest-dev libgmock-dev python3 valgrind time mandoc jq"
   [package]="dpkg-dev file lintian"
   [lint]="clang-format clang-tidy cppcheck mandoc"

@@ -77,7 +77,8 @@ bool Write_Error(const char *Text, std::size_t Length) { return Write_All(STDERR
 bool Q_Error_Joins_Output() {
     struct stat Out {};
     struct stat Err {};
-    if (::fstat(STDOUT_FILENO, &Out) != 0 || ::fstat(STDERR_FILENO, &Err) != 0) return true;
+    // A stream that is closed shares nothing: no line break is owed to it.
+    if (::fstat(STDOUT_FILENO, &Out) != 0 || ::fstat(STDERR_FILENO, &Err) != 0) return false;
     return Out.st_dev == Err.st_dev && Out.st_ino == Err.st_ino;
 }
 

@@ -95,7 +95,7 @@ bool Q_Error_Joins_Output() {
     BY_HANDLE_FILE_INFORMATION OutInfo{};
     BY_HANDLE_FILE_INFORMATION ErrInfo{};
     if (!::GetFileInformationByHandle(Out, &OutInfo) || !::GetFileInformationByHandle(Err, &ErrInfo))
-        return true;
+        return false;
     return OutInfo.dwVolumeSerialNumber == ErrInfo.dwVolumeSerialNumber &&
            OutInfo.nFileIndexHigh == ErrInfo.nFileIndexHigh && OutInfo.nFileIndexLow == ErrInfo.nFileIndexLow;
 }

@@ -6,6 +6,7 @@
 #include "brannoch.h"
 #include "stack.h"
 #include "trace.h"
+#include "watched_runs.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::vector<common::Trace_Item_T> Read(const void *Handle) {
 
 TEST(TraceModelTest, BrannochPictureIsTheRealStack) {
     const int Compared = trace_model::Checked_Run(
-        brannoch::Run_Brannoch, brannoch::Trace_Names, Read,
+        brannoch::watched::Run_Brannoch, brannoch::Trace_Names, Read,
         "a 12 Anne 2\na 13 Bob 4\ns\nr\na 14 Cy x\na 15 Dee 1\ne\np\ns\nr\nr\nr\ns\na 16 Eve 3\nx\n");
     EXPECT_EQ(Compared, 14);
 }

@@ -25,40 +25,33 @@ class Checking_Watcher_T final : public common::Watcher_T {
 public:
     Checking_Watcher_T(common::Watcher_T *Inner, Reader_T Reader) : Trace(Inner), Read(Reader) {}
 
-    void Made(const void *Stack) override { Trace->Made(Stack); }
-    void Released(const void *Stack) override { Trace->Released(Stack); }
-    void Pushed(const void *Stack, std::int16_t Value, const void *Record,
-                const common::Where_T &Where) override {
-        Trace->Pushed(Stack, Value, Record, Where);
+    void Entered(const char *File, const char *Function, unsigned Line,
+                 std::span<const common::Named_T> Arguments) override {
+        Trace->Entered(File, Function, Line, Arguments);
     }
-    void Popped(const void *Stack, const common::Where_T &Where) override { Trace->Popped(Stack, Where); }
-    void Stored(const void *Record) override { Trace->Stored(Record); }
-    void Unstored(const void *Record) override { Trace->Unstored(Record); }
-    void Name_Released(const char *Name) override { Trace->Name_Released(Name); }
-    void Called(const char *Function, bool Seeks, std::int16_t Sought, const void *Stack1, const void *Stack2,
-                const common::Where_T &Where) override {
-        Trace->Called(Function, Seeks, Sought, Stack1, Stack2, Where);
+    void Left(const common::Value_T *Answer) override { Trace->Left(Answer); }
+    void Statement(unsigned Line) override { Trace->Statement(Line); }
+    void Decided(unsigned Line, bool Outcome) override { Trace->Decided(Line, Outcome); }
+    void Assigned(unsigned Line, const common::Named_T &Local) override { Trace->Assigned(Line, Local); }
+    void Allocated(const void *Address, const char *Type, const common::Value_T &Fields) override {
+        Trace->Allocated(Address, Type, Fields);
     }
-    void Returned(const common::Where_T &Where) override { Trace->Returned(Where); }
-    void Answered(std::int16_t Answer, const common::Where_T &Where) override {
-        Trace->Answered(Answer, Where);
+    void Changed(const void *Address, const char *Field, const common::Value_T &Value) override {
+        Trace->Changed(Address, Field, Value);
     }
-    void Built(const void *Stack, const common::Where_T &Where) override { Trace->Built(Stack, Where); }
+    void Freed(const void *Address) override { Trace->Freed(Address); }
+    void Wrote(const char *Text, std::size_t Length) override { Trace->Wrote(Text, Length); }
     void Request_Starts(std::int16_t Index, char Letter) override { Trace->Request_Starts(Index, Letter); }
     void Read_Number(std::int16_t Value) override { Trace->Read_Number(Value); }
-    void Read_Word(const char *Word) override { Trace->Read_Word(Word); }
+    void Read_Word(std::string_view Word) override { Trace->Read_Word(Word); }
     void Refused(const char *Why) override { Trace->Refused(Why); }
-    void Slot(int Number, const void *Stack) override {
-        if (Slots.size() <= static_cast<std::size_t>(Number))
-            Slots.resize(static_cast<std::size_t>(Number) + 1);
-        Slots[static_cast<std::size_t>(Number)] = Stack;
-        Trace->Slot(Number, Stack);
-    }
+    bool Stopping(const char *Message, const char *Detail) override { return Trace->Stopping(Message, Detail); }
     void Ends(int Status) override { Trace->Ends(Status); }
 
     void Request_Ends() override {
         Trace->Request_Ends();
         common::Watch(nullptr);  // the reading is the test's, not the program's
+        const std::vector<const void *> Slots = common::Traced_Slots();
         for (std::size_t Number = 0; Number < Slots.size(); ++Number) {
             std::vector<common::Trace_Item_T> Seen = common::Traced_Entries(Slots[Number]);
             const std::vector<common::Trace_Item_T> Real = Read(Slots[Number]);
@@ -81,7 +74,6 @@ public:
 private:
     common::Watcher_T *Trace;
     Reader_T Read;
-    std::vector<const void *> Slots;
 };
 
 inline bool Nowhere(const char * /*Text*/, std::size_t /*Length*/) { return true; }

@@ -29,9 +29,29 @@ const std::vector<Trace_Item_T> One_Record = Counting(1, 2);
 const std::vector<Trace_Answer_T> Answers{{Trace_Answer_T::Number, 0},
                                           {Trace_Answer_T::Word, 0, "Jos\xc3\xa9"},
                                           {Trace_Answer_T::Refused, 0, "not a number"}};
-const Where_T Here = Where_T::current();
+const Position_T Here{"tests/common/trace_test.cpp", 32};
 // Here's position as the JSON tells it: the file relative to the repository.
-const std::string At = ",\"file\":\"tests/common/trace_test.cpp\",\"line\":" + std::to_string(Here.line());
+const std::string At = ",\"file\":\"tests/common/trace_test.cpp\",\"line\":" + std::to_string(Here.Line);
+
+Shown_T Number_Shown(long long Value) {
+    Shown_T Shown;
+    Shown.Kind = Shown_T::Number;
+    Shown.Integer = Value;
+    return Shown;
+}
+Shown_T Stack_Shown(const char *Name, long long Heap) {
+    Shown_T Shown;
+    Shown.Kind = Shown_T::Stack;
+    Shown.Name = Name;
+    Shown.Heap = Heap;
+    return Shown;
+}
+Shown_T Node_Shown(long long Heap) {
+    Shown_T Shown;
+    Shown.Kind = Shown_T::Node;
+    Shown.Heap = Heap;
+    return Shown;
+}
 
 std::string Lines;  // what the trace wrote
 
@@ -150,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"refused\":\"not a "
             "number\"}],\"pushes\":0,\"pops\":0,\"stacks\":[{\"name\":\"0\",\"size\":2}]}\n"},
         Line_Case{"JsonStartNamesItsSchema", Trace_Json, Start_Event{"brannoch", "1.2.3"},
-                  "{\"event\":\"start\",\"depth\":0,\"schema\":1,\"program\":\"brannoch\",\"version\":\"1.2."
+                  "{\"event\":\"start\",\"depth\":0,\"schema\":2,\"program\":\"brannoch\",\"version\":\"1.2."
                   "3\"}\n"},
         Line_Case{"JsonEnd", Trace_Json, End_Event{1}, "{\"event\":\"end\",\"depth\":0,\"status\":1}\n"},
         Line_Case{"JsonSlot", Trace_Json, Slot_Event{0, 3, "3", "copy of 0"},
@@ -162,10 +182,38 @@ INSTANTIATE_TEST_SUITE_P(
                              "Full Time Modular"},
                   "{\"event\":\"make\",\"depth\":0,\"key\":5,\"record\":\"#1\",\"name\":"
                   "\"q\\\"b\\\\s\\u0001\\u007f "
-                  "Jos\xc3\xa9 \\u00ff\\u00e0\\u0080\\u0080 \\u00ed\\u00a0\\u0080 \xf0\x9f\x98\x80\","
+                  "Jos\xc3\xa9 \\udcff\\udce0\\udc80\\udc80 \\udced\\udca0\\udc80 \xf0\x9f\x98\x80\","
                   "\"mode\":\"Full Time Modular\"}\n"},
         Line_Case{"JsonNameNeverStored", Trace_Json, Free_Name_Event{0, "Bob", 0},
-                  "{\"event\":\"free_name\",\"depth\":0,\"name\":\"Bob\",\"record\":null}\n"}),
+                  "{\"event\":\"free_name\",\"depth\":0,\"name\":\"Bob\",\"record\":null}\n"},
+        // A void utility answers nothing; what Delete_R removed is a field of its own.
+        Line_Case{"JsonDeleteAnswersNothing", Trace_Json,
+                  Return_Event{1, "Delete_R", Trace_Item_T{7}, Return_Event::Removed, 1, {}, Here},
+                  "{\"event\":\"return\",\"depth\":1,\"function\":\"Delete_R\",\"element\":7,\"result\":null,"
+                  "\"removed\":1" + At + "}\n"},
+        Line_Case{"JsonEnterShowsEachArgument", Trace_Json,
+                  Enter_Event{2, "Q_Member_R", Here,
+                              {{"Element", Number_Shown(-4)}, {"Stack", Stack_Shown("copy of 1", 7)}}},
+                  "{\"event\":\"enter\",\"depth\":2,\"function\":\"Q_Member_R\"" + At +
+                      ",\"arguments\":{\"Element\":-4,\"Stack\":{\"stack\":\"copy of 1\",\"heap\":7}}}\n"},
+        Line_Case{"JsonLeaveOfAVoidFunction", Trace_Json, Leave_Event{0, "Push", std::nullopt},
+                  "{\"event\":\"leave\",\"depth\":0,\"function\":\"Push\"}\n"},
+        Line_Case{"JsonNewNodeWithItsFields", Trace_Json,
+                  Heap_Event{Heap_Event::Allocated, 0, 12, "Node_Tag",
+                             {{"Next_Ptr", Node_Shown(11)}, {"Element", Number_Shown(74)}}},
+                  "{\"event\":\"new\",\"depth\":0,\"id\":12,\"type\":\"Node_Tag\",\"fields\":"
+                  "{\"Next_Ptr\":{\"heap\":11},\"Element\":74}}\n"},
+        Line_Case{"JsonSetToNull", Trace_Json, Heap_Event{Heap_Event::Changed, 1, 3, "", {{"Current", Shown_T{}}}},
+                  "{\"event\":\"set\",\"depth\":1,\"id\":3,\"field\":\"Current\",\"value\":null}\n"},
+        Line_Case{"JsonDelete", Trace_Json, Heap_Event{Heap_Event::Released, 0, 12, "", {}},
+                  "{\"event\":\"delete\",\"depth\":0,\"id\":12}\n"},
+        // Every byte of the dialogue is carried, NUL and a byte that is not UTF-8 told apart.
+        Line_Case{"JsonOutputCarriesEveryByte", Trace_Json, Output_Event{0, 40, std::string("a\0\xff\n", 4)},
+                  "{\"event\":\"output\",\"depth\":0,\"offset\":40,\"text\":\"a\\u0000\\udcff\\u000a\"}\n"},
+        // A name cannot steer the terminal: its control characters are shown escaped.
+        Line_Case{"TextEscapesControlCharacters", Trace_Text,
+                  Make_Event{0, {5, 1}, "\x1b[2J\xc2\x9b", "Full Time Modular"},
+                  "| Make_KAPRec #1: number 5, name \\x1b[2J\\xc2\\x9b, Full Time Modular\n"}),
     [](const ::testing::TestParamInfo<Line_Case> &Info) { return std::string(Info.param.Name); });
 
 // However wide the entries and however deep the level, a text line keeps to 120 bytes,

@@ -6,6 +6,7 @@
 #include "skelvar.h"
 #include "stack.h"
 #include "trace.h"
+#include "watched_runs.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::vector<common::Trace_Item_T> Read(const void *Handle) {
 
 TEST(TraceModelTest, SkelvarPictureIsTheRealStacks) {
     const int Compared = trace_model::Checked_Run(
-        skelvar::Run_Skelvar, skelvar::Trace_Names, Read,
+        skelvar::watched::Run_Skelvar, skelvar::Trace_Names, Read,
         "s 0 20 1\ns 1 30 2\nc 0 3\nc 3 3\nw 0 1 2\nw 1 0 1\nw 2 2 2\nd 50 0\nd 1000 1\nt 7 0\nb 2\n"
         "s 4 100 9\nw 4 0 0\nc 0 4\np 4\ns 5 0 0\nq\nd x 1\nw 0 1 7\na\nx\n");
     EXPECT_EQ(Compared, 6 * 20);

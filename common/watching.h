@@ -1,0 +1,135 @@
+// WATCHING: what the watched copy of a teaching file calls (tools/watch_copy.py
+// writes the copy; the build includes this header first in it). Each call passes
+// what the code does to whoever watches (watch.h); the copy runs only while the
+// trace is on.
+#pragma once
+
+#include <concepts>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+
+#include "watch.h"
+
+namespace common::watching {
+
+class Fields_T;
+
+template <typename T>
+Value_T Value_Of(const T &Value);
+
+// A record's fields, filled by the Watch_Describe that the copy writes for its struct.
+class Fields_T {
+public:
+    template <typename T>
+    void Field(const char *Name, const T &Value) {
+        Fields.push_back({Name, Value_Of(Value)});
+    }
+    std::vector<Field_T> Fields;
+};
+
+template <typename T>
+Value_T Value_Of(const T &Value) {
+    Value_T Shown;
+    if constexpr (std::is_same_v<T, bool>) {
+        Shown.Kind = Value_T::Truth;
+        Shown.Integer = Value ? 1 : 0;
+    } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+        Shown.Kind = Value_T::Number;
+        Shown.Integer = static_cast<long long>(Value);
+    } else if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>) {
+        Shown.Kind = Value_T::Pointer;
+        Shown.Address = static_cast<const void *>(Value);
+    } else if constexpr (requires { Value.has_value(); *Value; }) {  // an optional
+        if (Value.has_value()) return Value_Of(*Value);
+        Shown.Kind = Value_T::Pointer;
+    } else if constexpr (requires(Fields_T &Fields) { Watch_Describe(Fields, Value); }) {
+        Fields_T Fields;
+        Watch_Describe(Fields, Value);
+        Shown.Kind = Value_T::Record;
+        Shown.Members = std::move(Fields.Fields);
+    }
+    return Shown;  // anything else (an array of stacks, a question) is not shown
+}
+
+template <typename T>
+Named_T Named(const char *Name, const T &Value) {
+    return {Name, Value_Of(Value)};
+}
+
+// One call of a function of the copy, from its entry to its return.
+class Frame_T {
+public:
+    Frame_T(const char *File, const char *Function, unsigned Line, std::initializer_list<Named_T> Arguments) {
+        if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
+            Watching->Entered(File, Function, Line, std::span<const Named_T>(Arguments.begin(), Arguments.size()));
+    }
+    Frame_T(const Frame_T &) = delete;
+    Frame_T &operator=(const Frame_T &) = delete;
+    ~Frame_T() {
+        if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Left(Answered ? &Answer : nullptr);
+    }
+
+    // The answer of a return statement, handed back unchanged.
+    template <typename Result_T>
+    Result_T Returns(Result_T Value) const {
+        Answer = Value_Of(Value);
+        Answered = true;
+        return Value;
+    }
+
+private:
+    mutable Value_T Answer;
+    mutable bool Answered = false;
+};
+
+inline void Line(unsigned At) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Statement(At);
+}
+
+inline bool Condition(unsigned At, bool Outcome) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Decided(At, Outcome);
+    return Outcome;
+}
+
+template <typename T>
+void Local(unsigned At, const char *Name, const T &Value) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Assigned(At, Named(Name, Value));
+}
+
+// A record or array just made on the free store, handed back unchanged.
+template <typename T>
+T *Made(T *Address, const char *Type) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, char>)
+            Watching->Allocated(Address, Type, Value_T{});
+        else
+            Watching->Allocated(Address, Type, Value_Of(*Address));
+    }
+    return Address;
+}
+
+// A field of the record at Address has just been given Value.
+template <typename T>
+void Changed(const void *Address, const char *Field, const T &Value) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Changed(Address, Field, Value_Of(Value));
+}
+
+// The array at Address has just been filled with a text. (A pointer to a character
+// array is shown as a pointer anywhere else: an array just made holds no text yet.)
+inline void Filled(const char *Address) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) {
+        Value_T Text;
+        Text.Kind = Value_T::Text;
+        Text.Address = Address;
+        Text.Bytes = Address;
+        Watching->Changed(Address, "text", Text);
+    }
+}
+
+// The record or array at Address is about to be released.
+inline void Released(const void *Address) {
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Address != nullptr) Watching->Freed(Address);
+}
+
+}  // namespace common::watching
