@@ -107,11 +107,10 @@ public:
         if (Code_Wanted()) Emit(Enter_Event{Depth(), Function, {File, Line}, Show(Frame.Arguments)});
     }
 
+    // The stack events of the call come first, then its leave, at the depth it ran at.
     void Left(const Value_T *Answer) override {
         const Code_Frame_T &Frame = Code.back();
-        if (Code_Wanted())
-            Emit(Leave_Event{Depth(), Frame.Function,
-                             Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
+        const int Ran_At = Depth();
         const char *const Function = Frame.Function;
         if (Is(Function, "Push")) Pushed(Frame, Below());
         if (Is(Function, "Create_Stack") && Answer != nullptr) Made(Answer->Address);
@@ -120,6 +119,8 @@ public:
         if (Is(Function, Names.Slotting.Function) && Names.Slotting.Slot_Argument != nullptr)
             Slot(static_cast<int>(Argument(Frame, Names.Slotting.Slot_Argument)->Integer),
                  Address_Of(Argument(Frame, Names.Slotting.Stack_Argument)));
+        if (Code_Wanted())
+            Emit(Leave_Event{Ran_At, Function, Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
         Code.pop_back();
     }
 

@@ -3,7 +3,7 @@
 alone, add up to the statistics, tell what the utilities return, stay readable at any
 size and keep its order beside the dialogue.
 
-usage: trace_check.py skelvar|brannoch PROGRAM
+usage: trace_check.py skelvar|brannoch PROGRAM [--plant]
 
 For each generated session (one request a line, with its answers; some fill stacks
 with 100 elements):
@@ -15,7 +15,18 @@ with 100 elements):
   the previous request; in skelvar their running sums are what each a shows (modulo
   65536), and the outermost Get_Size_R and Q_Member_R return what the dialogue says;
 - with both streams into one pipe, the trace lines of a request stand between that
-  request's prompt and the next one, and no trace line is glued to a dialogue line.
+  request's prompt and the next one, and no trace line is glued to a dialogue line;
+- the code's own events: every line event is a statement line of its function in the
+  file as written, every condition on an if or a while, every local on a line that
+  names it, every push, pop and call on its caller's line; each utility's return is
+  what its locals, rebuilt from the events, make it, and its leave the same; the
+  linked lists rebuilt from new, set and delete keep the sequence's invariants (and a
+  stack's position at its head) after every operation of the stack's modules, and
+  equal the stacks that the stack events build after every request; the output
+  events joined are standard output.
+With --plant, a fault is planted in one session's trace for each of those checks (a
+line off by one, a local's value, a link left out, a byte of dialogue left out), and
+each must be found.
 """
 import json
 import os
@@ -235,6 +246,220 @@ def check_json(name, lines, out, events):
     return len(sums), len(sizes) + len(members)
 
 
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+STATEMENT = re.compile(r"^\s*(\}\s*)?(else\s*)?\{?\s*$|^\s*//|^\s*#")  # a line no statement starts on
+
+
+class Sources:
+    """The teaching files as written, and where each function's body ends."""
+
+    def __init__(self):
+        self.files = {}
+
+    def lines(self, path):
+        if path not in self.files:
+            with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+                self.files[path] = f.read().split("\n")
+        return self.files[path]
+
+    def body_end(self, path, first):
+        """The line of the brace that closes the function that starts at line first."""
+        depth, opened = 0, False
+        for number, text in enumerate(self.lines(path)[first - 1:], start=first):
+            text = re.sub(r'"(\\.|[^"\\])*"|\'(\\.|[^\'\\])*\'|//.*', "", text)
+            for c in text:
+                depth += c == "{"
+                depth -= c == "}"
+                opened = opened or c == "{"
+            if opened and depth == 0:
+                return number
+        raise Failure(f"{path}:{first}: no end of the function found")
+
+
+def value_key(value):
+    return json.dumps(value, sort_keys=True)
+
+
+def check_machine(name, events, out, sources, plant=None):
+    """The code's own events against the written files, the locals against the calls,
+    the free store against the stacks, the dialogue against standard output."""
+    frames = []   # each: function, file, first, last, locals, pops, returned
+    heap = {}     # id: {"type", "fields"}
+    handles = {}  # a stack's name: the id of its record
+    stacks = {}   # rebuilt from the stack events alone, top first
+    written = []
+    offset = 0
+    checked = {"lines": 0, "returns": 0, "lists": 0}
+    module_files = {"skelvar": ("skelvar/sequence.cpp", "skelvar/stack.cpp"), "brannoch": ("brannoch/stack.cpp",)}[name]
+
+    def note_handles(value):
+        if isinstance(value, dict):
+            if "stack" in value and "heap" in value:
+                handles[value["stack"]] = value["heap"]
+            for inner in value.values():
+                note_handles(inner)
+
+    def walk(record):
+        """The nodes from a record's Head, checked to end on nodes alive."""
+        seen, node = [], record["fields"]["Head"]
+        while node is not None:
+            if not isinstance(node, dict) or node.get("heap") not in heap:
+                raise Failure(f"a list reaches {node}, which is not alive on the free store")
+            if len(seen) > len(heap):
+                raise Failure("a list runs in a circle")
+            seen.append(node["heap"])
+            node = heap[node["heap"]]["fields"]["Next_Ptr"]
+        return seen
+
+    def invariants(after):
+        for ident, record in heap.items():
+            if record["type"] not in ("SeqRec_T", "StackRec_T"):
+                continue
+            ids = walk(record)
+            fields = record["fields"]
+            position = lambda field: None if fields[field] is None else fields[field]["heap"]
+            current, before = position("Current"), position("BeforeCurrent")
+            if record["type"] == "StackRec_T":
+                continue  # brannoch's record keeps the two unused
+            if current is not None and current not in ids or before is not None and before not in ids:
+                raise Failure(f"after {after}: record {ident}'s position lies off its list")
+            following = None if before is None else position_of(heap[before]["fields"]["Next_Ptr"])
+            if (ids[0] if ids else None) != current and before is None:
+                raise Failure(f"after {after}: record {ident} has no BeforeCurrent but Current is not Head")
+            if before is not None and following != current:
+                raise Failure(f"after {after}: record {ident}'s BeforeCurrent does not lead to Current")
+            if after in ("Push", "Pop", "Create_Stack", "Top", "Q_EmptyStack") and (before is not None or current != (ids[0] if ids else None)):
+                raise Failure(f"after {after}: the stack {ident} is not at its head")
+        checked["lists"] += 1
+
+    def position_of(node):
+        return None if node is None else node["heap"]
+
+    def listed(stack_name):
+        record = heap[handles[stack_name]]
+        entries = []
+        for ident in walk(record):
+            element = heap[ident]["fields"]["Element"]
+            entries.append(element if name == "skelvar" else
+                           {"key": element["Key"], "record": element["Address"]["record"]})
+        return entries
+
+    for event in events:
+        kind = event["event"]
+        if kind == "enter":
+            last = sources.body_end(event["file"], event["line"])
+            frames.append({"function": event["function"], "file": event["file"], "first": event["line"], "at": 0,
+                           "last": last, "locals": dict(event["arguments"]), "pops": [], "returned": []})
+            note_handles(event["arguments"])
+        elif kind in ("line", "condition", "local"):
+            frame = frames[-1]
+            if (event["function"], event["file"]) != (frame["function"], frame["file"]):
+                raise Failure(f"{kind} of {event['function']} while {frame['function']} runs")
+            if not frame["first"] <= event["line"] <= frame["last"]:
+                raise Failure(f"{kind} at {event['file']}:{event['line']}, outside {frame['function']} "
+                              f"({frame['first']} to {frame['last']})")
+            if kind == "line":
+                frame["at"] = event["line"]
+                text = sources.lines(event["file"])[event["line"] - 1]
+                if STATEMENT.match(text):
+                    raise Failure(f"a line event at {event['file']}:{event['line']}, where no statement is: {text!r}")
+                checked["lines"] += 1
+            if kind == "local":
+                if event["name"] not in sources.lines(event["file"])[event["line"] - 1]:
+                    raise Failure(f"the local {event['name']} at {event['file']}:{event['line']}, a line without it")
+                frame["locals"][event["name"]] = event["value"]
+                note_handles(event["value"])
+            if kind == "condition" and not re.search(r"\b(if|while)\b", sources.lines(event["file"])[event["line"] - 1]):
+                raise Failure(f"a condition at {event['file']}:{event['line']}, a line with no if or while")
+        elif kind == "leave":
+            frame = frames.pop()
+            if frame["function"] != event["function"]:
+                raise Failure(f"leave of {event['function']} while {frame['function']} runs")
+            if frame["returned"] and value_key(event.get("result")) != value_key(frame["returned"][0]):
+                raise Failure(f"{frame['function']} leaves with {event.get('result')} but returned {frame['returned'][0]}")
+            if frame["file"] in module_files:
+                invariants(frame["function"])
+        if kind in ("push", "pop", "call") and frames:
+            # A pop and a call are told as they start, a push as it ends: the caller's line.
+            caller = frames[-2] if kind == "push" else frames[-1]
+            text = sources.lines(event["file"])[event["line"] - 1]
+            called = {"push": "Push", "pop": "Pop"}.get(kind, event.get("function"))
+            if (event["file"], event["line"]) != (caller["file"], caller["at"]) or called not in text:
+                raise Failure(f"a {kind} from {event['file']}:{event['line']}, where {caller['function']} runs "
+                              f"line {caller['at']}")
+        if kind == "pop":
+            if frames:
+                frames[-1]["pops"].append(event.get("element", event.get("key")))
+            stacks.setdefault(event["stack"], []).pop(0) if stacks.get(event["stack"]) else None
+        elif kind == "push":
+            stacks.setdefault(event["stack"], []).insert(0, entry(name, event))
+        elif kind in ("create",):
+            stacks[event["stack"]] = []
+        elif kind == "release":
+            stacks.pop(event["stack"], None)
+        elif kind == "slot":
+            stacks[event["stack"]] = stacks.pop(event["from"], [])
+            if event["from"] in handles:
+                handles[event["stack"]] = handles.pop(event["from"])
+        elif kind == "return":
+            frame = frames[-1]
+            check_locals(frame, event)
+            frame["returned"].append(event["result"] if not isinstance(event["result"], dict)
+                                     else {"stack": event["result"]["stack"], "heap": handles.get(event["result"]["stack"])})
+            if len(frames) >= 2:
+                frames[-2]["inner"] = event["result"]
+            checked["returns"] += 1
+        elif kind == "new":
+            heap[event["id"]] = {"type": event["type"], "fields": dict(event["fields"])}
+        elif kind == "set":
+            if event["id"] not in heap:
+                raise Failure(f"set of {event['field']} on record {event['id']}, which is not alive")
+            heap[event["id"]]["fields"][event["field"]] = event["value"]
+        elif kind == "delete":
+            if heap.pop(event["id"], None) is None:
+                raise Failure(f"delete of record {event['id']}, which is not alive")
+        elif kind == "output":
+            if event["offset"] != offset:
+                raise Failure(f"output at offset {event['offset']}; the dialogue so far is {offset} bytes")
+            data = event["text"].encode("utf-8", "surrogateescape")
+            written.append(data)
+            offset += len(data)
+        elif kind == "request":
+            for shown in event["stacks"]:
+                if shown["name"] in handles and listed(shown["name"]) != stacks.get(shown["name"], []):
+                    raise Failure(f"after request {event['index']}: the list of {shown['name']} on the free store "
+                                  f"is {listed(shown['name'])[:5]}; its stack events make {stacks.get(shown['name'], [])[:5]}")
+                if "entries" in shown and shown["name"] in handles and listed(shown["name"]) != shown["entries"]:
+                    raise Failure(f"the checkpoint of {shown['name']} is not its list on the free store")
+    if b"".join(written) != out:
+        raise Failure(f"the output events make {len(b''.join(written))} bytes; standard output has {len(out)}")
+    return checked
+
+
+def check_locals(frame, event):
+    """A utility's return against the locals of its frame, rebuilt from the events."""
+    function, found = frame["function"], frame["locals"]
+    result = event["result"]
+    taken = found.get("NextEl", found.get("TopEl"))
+    if taken is not None and frame["pops"] and frame["pops"][0] != taken:
+        raise Failure(f"{function}: its local holds {taken}, but it popped {frame['pops'][0]}")
+    if function == "Get_Size_R":
+        expected = found["SizeOfRest"] + 1 if "SizeOfRest" in found else 0
+        if result != expected:
+            raise Failure(f"Get_Size_R returns {result}; its SizeOfRest says {expected}")
+        if "SizeOfRest" in found and found["SizeOfRest"] != frame.get("inner"):
+            raise Failure(f"Get_Size_R: SizeOfRest is {found['SizeOfRest']}, the call below returned {frame.get('inner')}")
+    elif function == "Q_Member_R":
+        expected = found["Found"] if "Found" in found else 1 if found.get("TopEl") == found["Element"] else 0
+        if result != expected or ("Found" in found and found["Found"] != frame.get("inner")):
+            raise Failure(f"Q_Member_R returns {result}; its locals say {expected}")
+    elif function in ("Copy_Stack_R", "Complement_R"):
+        if not isinstance(found.get("Result"), dict) or found["Result"].get("stack") != result["stack"]:
+            raise Failure(f"{function} returns {result}; its Result is {found.get('Result')}")
+    elif function == "Delete_R" and (result is not None or event.get("removed") not in (0, 1)):
+        raise Failure(f"Delete_R returns {result}, removed {event.get('removed')}")
+
+
 def check_order(name, lines, merged):
     stretches = PROMPT.split(merged)
     letters = ["m"] + [line.strip()[0] for line in lines]  # the request of each stretch
@@ -268,6 +493,57 @@ def check_order(name, lines, merged):
                     raise Failure(f"request {letter}: trace line {line!r} out of place")
 
 
+# Faults planted in a trace, each of which the checks above must find.
+def plant_line(events):
+    for event in events:
+        if event["event"] in ("line", "condition", "local"):
+            event["line"] += 1
+
+
+def plant_local(events):
+    for event in events:
+        if event["event"] == "local" and event["name"] in ("NextEl", "TopEl"):
+            event["value"] += 1
+            return
+
+
+def plant_heap(events):
+    sets = [i for i, event in enumerate(events) if event["event"] == "set" and event["field"] in ("Next_Ptr", "Head")]
+    del events[sets[len(sets) // 2]]
+
+
+def plant_output(events):
+    outputs = [event for event in events if event["event"] == "output"]
+    outputs[len(outputs) // 2]["text"] = outputs[len(outputs) // 2]["text"][1:]
+
+
+PLANTS = {"a line off by one": plant_line, "a local's value": plant_local, "a link left out": plant_heap,
+          "a byte of dialogue left out": plant_output}
+
+
+def planted(name, program):
+    """Each planted fault must fail the checks of a session that shows it."""
+    lines = BIGGEST.get(name, ["a 1 Anne 1", "a 2 Bob 2", "s", "r", "s", "x"])
+    plain, _ = run(program, lines)
+    _, json_trace = run(program, lines, "--trace=json")
+    sources = Sources()
+    missed = []
+    for label, plant in PLANTS.items():
+        events = parse_json(json_trace, event_table())
+        if name == "brannoch" and plant is plant_local:
+            continue  # brannoch has no utilities whose locals the checks rebuild
+        plant(events)
+        try:
+            check_machine(name, events, plain, sources)
+            missed.append(label)
+        except Failure as failure:
+            print(f"planted {label}: found ({failure})")
+    if missed:
+        print(f"planted faults not found: {missed}")
+        return 1
+    return 0
+
+
 def main(name, program):
     rng = random.Random(20261220)
     make = skelvar_session if name == "skelvar" else brannoch_session
@@ -275,6 +551,8 @@ def main(name, program):
     sessions = [make(rng, big=number % 4 == 3) for number in range(SESSIONS)]
     sessions += [BIGGEST[name]] if name in BIGGEST else []
     table = event_table()
+    sources = Sources()
+    machine_counts = {"lines": 0, "returns": 0, "lists": 0}
     for number, lines in enumerate(sessions):
         try:
             plain, _ = run(program, lines)
@@ -293,7 +571,11 @@ def main(name, program):
             if not text or not json_trace:
                 raise Failure("no trace")
             widest = max(widest, check_text(text))
-            counted, told = check_json(name, lines, plain, parse_json(json_trace, table))
+            events = parse_json(json_trace, table)
+            counted, told = check_json(name, lines, plain, events)
+            seen = check_machine(name, events, plain, sources)
+            for key in machine_counts:
+                machine_counts[key] += seen[key]
             statistics += counted
             answers += told
             merged, _ = run(program, lines, "--trace", merged=True)
@@ -303,9 +585,14 @@ def main(name, program):
             return 1
     print(f"{len(sessions)} sessions: output unchanged by either trace, trace in order, widest text line {widest}"
           + (f", {statistics} statistics matched by the JSON events, {answers} outermost answers as the dialogue"
-             if name == "skelvar" else ""))
+             if name == "skelvar" else "")
+          + f"; {machine_counts['lines']} line events on statements of their functions, "
+            f"{machine_counts['returns']} returns as their locals say, {machine_counts['lists']} list checks "
+            f"on the free store, the output events the dialogue")
     return 0
 
 
 if __name__ == "__main__":
+    if sys.argv[3:] == ["--plant"]:
+        sys.exit(planted(sys.argv[1], sys.argv[2]))
     sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -128,8 +128,11 @@ async function runTranscript(program, input, expected, traced) {
   costsChecked += await checkCosts(page, program);
   if (traced) {
     // A traced transcript holds both streams in one pipe: the page's trace must be its
-    // JSON lines, in order, to the byte.
-    const want = expected.toString("latin1").split("\n").filter((line) => line.startsWith("{\"event\"")).join("\n") + "\n";
+    // JSON lines of the stack events, in order, to the byte (the code's own are the
+    // JSON trace's alone).
+    const code = /^\{"event":"(enter|leave|line|condition|local|new|set|delete|output)"/;
+    const want = expected.toString("latin1").split("\n")
+      .filter((line) => line.startsWith("{\"event\"") && !code.test(line)).join("\n") + "\n";
     const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.trace()), "utf-8").toString("latin1");
     if (got !== want) fail(`${program}: the trace differs from the transcript's JSON lines`);
   } else {
