@@ -83,6 +83,18 @@ private:
     mutable bool Answered = false;
 };
 
+// Nothing is watched while one lives: what an assertion calls runs in some builds only.
+class Quiet_T {
+public:
+    Quiet_T() : Kept(watch_detail::Watching) { watch_detail::Watching = nullptr; }
+    Quiet_T(const Quiet_T &) = delete;
+    Quiet_T &operator=(const Quiet_T &) = delete;
+    ~Quiet_T() { watch_detail::Watching = Kept; }
+
+private:
+    Watcher_T *Kept;
+};
+
 inline void Line(unsigned At) {
     if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Statement(At);
 }

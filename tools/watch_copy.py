@@ -168,6 +168,12 @@ class Watcher:
                 after += f" {W}Filled({copy.text_of(children(strip(stmt))[1])});"
             elif strip(stmt).kind == K.CXX_DELETE_EXPR:
                 before += f"{W}Released({copy.text_of(children(strip(stmt))[0])}); "
+        # An assertion is checked in some builds only: what it calls is not watched, so
+        # that every build tells the same steps.
+        quiet = copy.raw[start:start + 7] == b"assert("
+        if quiet:
+            before += f"{{ const {W}Quiet_T Watch_Quiet_; "
+            after = " }" + after
         if stmt.kind != K.COMPOUND_STMT:
             if not braced:
                 copy.insert(start, "{ ")

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""A traced run that the world fails stays readable to its end: standard output on a
+full device (/dev/full) or closed, standard input that cannot be read (a directory).
+
+usage: trace_failures.py skelvar|brannoch PROGRAM
+
+In each trace form the run ends with status 1 and its message told once: with
+--trace=json every line of standard error is a JSON object, the stop event (the
+message) comes once, just before the end event; --trace=both is the same for its
+JSON lines, its other lines being text trace lines; with --trace the message is a
+plain line, the last, after every trace line.
+"""
+import json
+import os
+import subprocess
+import sys
+
+SESSION = {"skelvar": b"s 0 3 1\nw 0 0 1\np 0\nx\n", "brannoch": b"a 1 Anne 1\ns\nr\nx\n"}
+FORMS = {"--trace": (False, True), "--trace=json": (True, False), "--trace=both": (True, True)}
+
+
+class Failure(Exception):
+    pass
+
+
+def run(program, option, stdin, stdout):
+    done = subprocess.run([program, option], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=60)
+    return done.returncode, done.stderr
+
+
+def check(name, option, status, errors, message):
+    json_lines, text_lines = FORMS[option]
+    if status != 1:
+        raise Failure(f"exit status {status}")
+    if not errors.endswith(b"\n"):
+        raise Failure("standard error does not end with a line break")
+    lines = errors.split(b"\n")[:-1]
+    plain = f"{name}: {message}".encode()
+    if json_lines:
+        events = []
+        for line in lines:
+            if text_lines and line.startswith(b"| "):
+                continue
+            try:
+                events.append(json.loads(line.decode("utf-8", "surrogateescape")))
+            except ValueError:
+                raise Failure(f"a line that is not JSON: {line[:80]!r}")
+        stops = [event for event in events if event["event"] == "stop"]
+        if len(stops) != 1 or stops[0]["message"] != message:
+            raise Failure(f"stop events {stops}, not one of {message!r}")
+        if events[-2:] != [stops[0], {"event": "end", "depth": 0, "status": 1}]:
+            raise Failure(f"the trace ends {events[-2:]}")
+    else:
+        if lines[-1] != plain or lines.count(plain) != 1:
+            raise Failure(f"the message is not said once, last: {lines[-3:]}")
+        strays = [line for line in lines[:-1] if not line.startswith(b"| ")]
+        if strays:
+            raise Failure(f"a line that is not a trace line: {strays[0][:80]!r}")
+
+
+def main(name, program):
+    session = SESSION[name]
+    checked = 0
+    for option in FORMS:
+        cases = []
+        # Standard output on a full device.
+        read, write = os.pipe()
+        os.write(write, session)
+        os.close(write)
+        with open("/dev/full", "wb") as full:
+            cases.append(("standard output full", *run(program, option, read, full),
+                          "cannot write to standard output: stopping"))
+        os.close(read)
+        # Standard output closed.
+        read, write = os.pipe()
+        os.write(write, session)
+        os.close(write)
+        done = subprocess.run([program, option], stdin=read, stderr=subprocess.PIPE, timeout=60,
+                              pass_fds=(), preexec_fn=lambda: os.close(1))
+        cases.append(("standard output closed", done.returncode, done.stderr,
+                      "cannot write to standard output: stopping"))
+        os.close(read)
+        # Standard input that cannot be read.
+        directory = os.open("/", os.O_RDONLY)
+        status, errors = run(program, option, directory, subprocess.DEVNULL)
+        os.close(directory)
+        cases.append(("standard input unreadable", status, errors, "cannot read standard input: Is a directory"))
+        for what, status, errors, message in cases:
+            try:
+                check(name, option, status, errors, message)
+            except Failure as failure:
+                print(f"FAILED: {name} {option}, {what}: {failure}")
+                return 1
+            checked += 1
+    print(f"{checked} failing runs, each trace whole, its message told once")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
