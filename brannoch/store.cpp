@@ -16,8 +16,6 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
     return *KAPRec.Address;
 }
 
-void Free_RecMemory(KAPRec_T KAPRec) {
-    delete KAPRec.Address;
-}
+void Free_RecMemory(KAPRec_T KAPRec) { delete KAPRec.Address; }
 
 }  // namespace brannoch

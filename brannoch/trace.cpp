@@ -19,7 +19,7 @@ const char *Mode_Text(long long Mode) {
 }  // namespace
 
 // The stack Initialise makes is the program's stack.
-const common::Trace_Names_T Trace_Names{"brannoch", "stack", "temporary", {}, {}, {"Initialise", nullptr, nullptr},
-                                        Mode_Text};
+const common::Trace_Names_T Trace_Names{
+    "brannoch", "stack", "temporary", {}, {}, {"Initialise", nullptr, nullptr}, Mode_Text};
 
 }  // namespace brannoch

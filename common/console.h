@@ -43,6 +43,11 @@ Output_Mark_T Output_Mark();
 // they come before the dialogue that followed them and are out before the user types.
 void Before_Output(void (*Hook)());
 
+// Seen, when not null, is shown every block of output as the console hands it to its
+// stream: all the dialogue, byte for byte, in order (for the trace, which flushes the
+// console before each of its lines, so that a block is what was written since).
+void Show_Output(void (*Seen)(const char *Text, std::size_t Length));
+
 // Writes a NUL-terminated text as it stands.
 void Write_Text(const char *Text);
 

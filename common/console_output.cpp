@@ -7,7 +7,6 @@
 #include "console.h"
 #include "console_parts.h"
 #include "stop.h"
-#include "watch.h"
 
 namespace common {
 
@@ -24,7 +23,8 @@ struct Output_T {
 };
 
 Output_T Output;
-void (*Before_Handing)() = nullptr;  // see Before_Output
+void (*Before_Handing)() = nullptr;                                   // see Before_Output
+void (*Output_Seen)(const char *Text, std::size_t Length) = nullptr;  // see Show_Output
 
 // Output that is lost would leave the user talking to nothing: stop at once.
 [[noreturn]] void Output_Failed() { Stop("cannot write to standard output: stopping"); }
@@ -34,6 +34,7 @@ void Check_Attached() { assert(Output.To != nullptr && "the console is used befo
 // Hands Length bytes of Text to the stream at once.
 void Send(const char *Text, std::size_t Length) {
     if (Before_Handing != nullptr) Before_Handing();
+    if (Output_Seen != nullptr) Output_Seen(Text, Length);
     Output.Handed_Over += Length;
     Output.Last_Line_Open = Text[Length - 1] != '\n';
     const auto Count = static_cast<std::streamsize>(Length);
@@ -68,6 +69,8 @@ void Before_Wait() {
 
 void Before_Output(void (*Hook)()) { Before_Handing = Hook; }
 
+void Show_Output(void (*Seen)(const char *Text, std::size_t Length)) { Output_Seen = Seen; }
+
 void Note_Block_Read(bool Ends_Line) { Output.Waited = Output.Waited && Ends_Line; }
 
 void Flush_Console() {
@@ -85,7 +88,6 @@ Output_Mark_T Output_Mark() {
 void Write_Text(const char *Text) {
     const std::size_t Length = std::strlen(Text);
     if (Length == 0) return;
-    Tell(&Watcher_T::Wrote, Text, Length);
     Make_Room(Length);
     if (Length > sizeof Output.Gathered) {
         Send(Text, Length);
@@ -95,16 +97,14 @@ void Write_Text(const char *Text) {
     Output.Gathered_Length += Length;
 }
 
-// The digits are made first, so that whoever watches is told them before they go.
+// The digits go straight into the gathered output.
 void Write_Number(std::int16_t Number) {
-    char Digits[6];  // "-32768"
-    const auto [Last, Error] = std::to_chars(Digits, Digits + sizeof Digits, Number);
+    constexpr std::size_t Longest = 6;  // "-32768"
+    Make_Room(Longest);
+    char *const First = Output.Gathered + Output.Gathered_Length;
+    const auto [Last, Error] = std::to_chars(First, Output.Gathered + sizeof Output.Gathered, Number);
     assert(Error == std::errc());
-    const auto Length = static_cast<std::size_t>(Last - Digits);
-    Tell(&Watcher_T::Wrote, static_cast<const char *>(Digits), Length);
-    Make_Room(Length);
-    std::memcpy(Output.Gathered + Output.Gathered_Length, Digits, Length);
-    Output.Gathered_Length += Length;
+    Output.Gathered_Length += static_cast<std::size_t>(Last - First);
 }
 
 }  // namespace common

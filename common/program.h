@@ -13,10 +13,10 @@ namespace common {
 
 // What a program gives the frame.
 struct Program_T {
-    const char *Name;            // as the user types it
-    const char *Usage;           // what --help says of the program and its requests (the options follow)
-    void (*Run)();               // one whole dialogue on the attached console
-    const Trace_Names_T *Trace;  // how its trace names its stacks; null: no --trace
+    const char *Name;                 // as the user types it
+    const char *Usage;                // what --help says of the program and its requests (the options follow)
+    void (*Run)();                    // one whole dialogue on the attached console
+    const Trace_Names_T *Trace;       // how its trace names its stacks; null: no --trace
     void (*Watched_Run)() = nullptr;  // the same dialogue by the watched copy of the code, for the trace
 };
 

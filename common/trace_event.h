@@ -119,13 +119,12 @@ struct Free_Name_Event {
     int Record;  // 0: never stored
 };
 
-
 // A value as the trace shows it: a pointer told by what it designates.
 struct Shown_T {
     enum Kind_T { Number, Truth, Null, Stack, Record, Node, Address, Text, Fields } Kind = Null;
-    long long Heap = 0;   // the id of the record or node it is on the free store, 0: none
+    long long Heap = 0;     // the id of the record or node it is on the free store, 0: none
     long long Integer = 0;  // Number, Truth (1 or 0)
-    std::string Name{};   // Stack: its name; Record: its label; Text: the bytes
+    std::string Name{};     // Stack: its name; Record: its label; Text: the bytes
     std::vector<std::pair<const char *, Shown_T>> Members{};  // Fields
 };
 using Shown_Fields_T = std::vector<std::pair<const char *, Shown_T>>;
@@ -165,7 +164,7 @@ struct Heap_Event {
     enum Kind_T { Allocated, Changed, Released } Kind;
     int Depth;
     long long Id;
-    const char *Type;  // Allocated: the struct's name ("Node_Tag", "SeqRec_T", "char[]" ...)
+    const char *Type;       // Allocated: the struct's name ("Node_Tag", "SeqRec_T", "char[]" ...)
     Shown_Fields_T Fields;  // Allocated: all; Changed: the one changed
 };
 // Dialogue bytes written since the last event: where they start in standard output, and they.
@@ -180,10 +179,10 @@ struct Stop_Event {
 };
 
 using Trace_Event_T =
-    std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event, Return_Event, Push_Event,
-                 Pop_Event, Create_Event, Release_Event, Slot_Event, Make_Event, Free_Event, Free_Name_Event,
-                 Enter_Event, Leave_Event, Line_Event, Condition_Event, Local_Event, Heap_Event, Output_Event,
-                 Stop_Event>;
+    std::variant<Start_Event, End_Event, Request_Start_Event, Request_Event, Call_Event, Return_Event,
+                 Push_Event, Pop_Event, Create_Event, Release_Event, Slot_Event, Make_Event, Free_Event,
+                 Free_Name_Event, Enter_Event, Leave_Event, Line_Event, Condition_Event, Local_Event,
+                 Heap_Event, Output_Event, Stop_Event>;
 
 // The version of the JSON's meaning, in the start event; a change of meaning bumps it.
 constexpr int Trace_Schema = 2;

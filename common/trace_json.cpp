@@ -132,7 +132,9 @@ public:
         return Number("key", Item.Value).Label("record", Item.Record);
     }
     Json_Line_T &Sought(const std::optional<Trace_Item_T> &Sought) { return Sought ? Item(*Sought) : *this; }
-    Json_Line_T &Where(const Position_T &Where) { return Text("file", Where.File).Number("line", Where.Line); }
+    Json_Line_T &Where(const Position_T &Where) {
+        return Text("file", Where.File).Number("line", Where.Line);
+    }
     Json_Line_T &Value(Literal_T Name, const Shown_T &Shown) {
         Field(Name);
         return Add_Value(Shown);
@@ -258,7 +260,9 @@ private:
     Json_Line_T &Add_Value(const Shown_T &Shown) {
         switch (Shown.Kind) {
             case Shown_T::Number: return Add_Number(Shown.Integer);
-            case Shown_T::Truth: Json.Add(Shown.Integer != 0 ? Literal_T("true") : Literal_T("false")); return *this;
+            case Shown_T::Truth:
+                Json.Add(Shown.Integer != 0 ? Literal_T("true") : Literal_T("false"));
+                return *this;
             case Shown_T::Null: Json.Add("null"); return *this;
             case Shown_T::Fields: return Add_Fields(Shown.Members);
             case Shown_T::Stack: Json.Add("{\"stack\":"); break;
@@ -267,7 +271,8 @@ private:
             case Shown_T::Node:
             case Shown_T::Address: Json.Add('{'); break;
         }
-        const bool Named = Shown.Kind == Shown_T::Stack || Shown.Kind == Shown_T::Record || Shown.Kind == Shown_T::Text;
+        const bool Named =
+            Shown.Kind == Shown_T::Stack || Shown.Kind == Shown_T::Record || Shown.Kind == Shown_T::Text;
         if (Named) Add_Quoted(Shown.Name);
         if (Named && Shown.Heap != 0) Json.Add(',');
         if (Shown.Heap != 0) {
@@ -411,7 +416,10 @@ struct Fields_T {
     }
     Json_Line_T operator()(const Local_Event &Event) const {
         Json_Line_T Line("local", Event.Depth);
-        Line.Text("function", Event.Function).Where(Event.Where).Text("name", Event.Name).Value("value", Event.Value);
+        Line.Text("function", Event.Function)
+            .Where(Event.Where)
+            .Text("name", Event.Name)
+            .Value("value", Event.Value);
         return Line;
     }
     Json_Line_T operator()(const Heap_Event &Event) const {
@@ -423,7 +431,9 @@ struct Fields_T {
             }
             case Heap_Event::Changed: {
                 Json_Line_T Line("set", Event.Depth);
-                Line.Number("id", Event.Id).Text("field", Event.Fields.front().first).Value("value", Event.Fields.front().second);
+                Line.Number("id", Event.Id)
+                    .Text("field", Event.Fields.front().first)
+                    .Value("value", Event.Fields.front().second);
                 return Line;
             }
             case Heap_Event::Released: break;
@@ -437,7 +447,9 @@ struct Fields_T {
         Line.Number("offset", Event.Offset).Text("text", Event.Bytes);
         return Line;
     }
-    Json_Line_T operator()(const Stop_Event & /*Event*/) const { return {"stop", 0}; }  // Write_Stop_Event writes it
+    Json_Line_T operator()(const Stop_Event & /*Event*/) const {
+        return {"stop", 0};
+    }  // Write_Stop_Event writes it
     Json_Line_T operator()(const Free_Name_Event &Event) const {
         Json_Line_T Line("free_name", Event.Depth);
         Line.Text("name", Event.Name);

@@ -44,7 +44,8 @@ std::string Name_Text(const std::string &Name) {
     std::string Shown;
     for (std::size_t At = 0; At < Name.size(); ++At) {
         const auto Byte = static_cast<unsigned char>(Name[At]);
-        const bool C1 = Byte == 0xc2 && At + 1 < Name.size() && static_cast<unsigned char>(Name[At + 1]) < 0xa0 &&
+        const bool C1 = Byte == 0xc2 && At + 1 < Name.size() &&
+                        static_cast<unsigned char>(Name[At + 1]) < 0xa0 &&
                         static_cast<unsigned char>(Name[At + 1]) >= 0x80;
         if (Byte < 0x20 || Byte == 0x7f || C1) {
             for (const unsigned char Escaped : C1 ? std::string(Name, At++, 2) : std::string(1, Name[At])) {

@@ -7,12 +7,14 @@
 #include "tracer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "console.h"
 #include "platform.h"
 #include "trace_event.h"
 #include "watch.h"
@@ -68,17 +70,20 @@ struct Open_Request_T {
     int Pops = 0;
 };
 
+// The value named Name among Given (arguments or fields), null when none is.
+template <typename Named_List_T>
+const Value_T *Value_Named(const Named_List_T &Given, std::string_view Name) {
+    const auto Found =
+        std::find_if(Given.begin(), Given.end(), [Name](const auto &Each) { return Name == Each.Name; });
+    return Found == Given.end() ? nullptr : &Found->Value;
+}
+
 const Value_T *Argument(const Code_Frame_T &Frame, std::string_view Name) {
-    for (const Named_T &Given : Frame.Arguments)
-        if (Name == Given.Name) return &Given.Value;
-    return nullptr;
+    return Value_Named(Frame.Arguments, Name);
 }
 
 const Value_T *Field(const Value_T *Record, std::string_view Name) {
-    if (Record == nullptr) return nullptr;
-    for (const Field_T &Given : Record->Members)
-        if (Name == Given.Name) return &Given.Value;
-    return nullptr;
+    return Record == nullptr ? nullptr : Value_Named(Record->Members, Name);
 }
 
 const void *Address_Of(const Value_T *Value) { return Value == nullptr ? nullptr : Value->Address; }
@@ -120,7 +125,8 @@ public:
             Slot(static_cast<int>(Argument(Frame, Names.Slotting.Slot_Argument)->Integer),
                  Address_Of(Argument(Frame, Names.Slotting.Stack_Argument)));
         if (Code_Wanted())
-            Emit(Leave_Event{Ran_At, Function, Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
+            Emit(Leave_Event{Ran_At, Function,
+                             Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
         Code.pop_back();
     }
 
@@ -163,10 +169,8 @@ public:
         if (Code_Wanted()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
     }
 
-    void Wrote(const char *Text, std::size_t Length) override {
-        if (Code_Wanted()) Emit(Output_Event{Depth(), Output_Offset, std::string(Text, Length)});
-        Output_Offset += Length;
-    }
+    // The dialogue handed over since the last event, told before the next one.
+    void Wrote(const char *Text, std::size_t Length) { Unsaid_Output.append(Text, Length); }
 
     void Request_Starts(std::int16_t Index, char Letter) override {
         Session = true;
@@ -246,7 +250,9 @@ private:
     }
 
     // The statement running in the innermost call, and in the one below it.
-    Position_T Here() const { return Code.empty() ? Position_T{} : Position_T{Code.back().File, Code.back().Line}; }
+    Position_T Here() const {
+        return Code.empty() ? Position_T{} : Position_T{Code.back().File, Code.back().Line};
+    }
     Position_T Below() const {
         if (Code.size() < 2) return {};
         const Code_Frame_T &Caller = Code[Code.size() - 2];
@@ -306,13 +312,15 @@ private:
     }
     Shown_Fields_T Show(const std::vector<Field_T> &Fields) {
         Shown_Fields_T Shown_Fields;
-        for (const Field_T &Given : Fields) Shown_Fields.emplace_back(Given.Name, Show(Given.Value));
+        std::transform(Fields.begin(), Fields.end(), std::back_inserter(Shown_Fields),
+                       [this](const Field_T &Given) { return std::pair(Given.Name, Show(Given.Value)); });
         return Shown_Fields;
     }
     Shown_Fields_T Show(const std::vector<Named_T> &Arguments) {
         Shown_Fields_T Shown_Arguments;
         for (const Named_T &Given : Arguments)
-            if (Given.Value.Kind != Value_T::Nothing) Shown_Arguments.emplace_back(Given.Name, Show(Given.Value));
+            if (Given.Value.Kind != Value_T::Nothing)
+                Shown_Arguments.emplace_back(Given.Name, Show(Given.Value));
         return Shown_Arguments;
     }
     Shown_T Show_Pointer(const void *Address) {
@@ -339,7 +347,8 @@ private:
         if (Frames.empty()) return Names.Loose_Name;
         const Frame_T &Maker = Frames.back();
         for (const Trace_Maker_T &Known : Names.Makers)
-            if (std::string_view(Known.Function) == Maker.Function) return Known.Prefix + Name_Of(Maker.Stack1);
+            if (std::string_view(Known.Function) == Maker.Function)
+                return Known.Prefix + Name_Of(Maker.Stack1);
         return Names.Loose_Name;
     }
 
@@ -403,7 +412,8 @@ private:
         Trace_Item_T Item{};
         if (Entry != nullptr && Entry->Kind == Value_T::Record) {
             const Value_T *const Key = Field(Entry, "Key");
-            Item = {static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0), Label(Address_Of(Field(Entry, "Address")))};
+            Item = {static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0),
+                    Label(Address_Of(Field(Entry, "Address")))};
         } else if (Entry != nullptr) {
             Item = {static_cast<std::int16_t>(Entry->Integer), 0};
         }
@@ -472,6 +482,7 @@ private:
     // The program's own stacks, made and put in their slots before any request, are
     // no news to a reader of the text.
     void Emit(const Trace_Event_T &Event) {
+        if (Code_Wanted()) Tell_Output();
         if (Text_Event(Event)) ++Since_Checkpoint;  // the stack events: the same in every format
         if (Format != Trace_Text) Write_Json_Event(Event);
         if (Format == Trace_Json || !Text_Wanted) return;
@@ -486,9 +497,22 @@ private:
         Write_Text_Event(Event);
     }
 
+    // The console is flushed before each trace line anyway: what it hands over now is
+    // what the dialogue wrote since the last event.
+    void Tell_Output() {
+        Flush_Console();
+        if (Unsaid_Output.empty()) return;
+        std::string Bytes;
+        Bytes.swap(Unsaid_Output);
+        const std::uint64_t Offset = Output_Offset;
+        Output_Offset += Bytes.size();
+        Write_Json_Event(Output_Event{Depth(), Offset, std::move(Bytes)});
+    }
+
     static bool Text_Event(const Trace_Event_T &Event) {
         return !std::holds_alternative<Enter_Event>(Event) && !std::holds_alternative<Leave_Event>(Event) &&
-               !std::holds_alternative<Line_Event>(Event) && !std::holds_alternative<Condition_Event>(Event) &&
+               !std::holds_alternative<Line_Event>(Event) &&
+               !std::holds_alternative<Condition_Event>(Event) &&
                !std::holds_alternative<Local_Event>(Event) && !std::holds_alternative<Heap_Event>(Event) &&
                !std::holds_alternative<Output_Event>(Event);
     }
@@ -496,15 +520,16 @@ private:
     Trace_Format_T Format;
     Trace_Names_T Names;
     std::unordered_map<const void *, Stack_Picture_T> Stacks;
-    std::vector<const void *> Slots;                         // the program's own stacks; null while released
-    std::unordered_map<const void *, int> Records;           // the number of each stored record alive
+    std::vector<const void *> Slots;                // the program's own stacks; null while released
+    std::unordered_map<const void *, int> Records;  // the number of each stored record alive
     std::unordered_map<const void *, std::int16_t> Record_Keys;  // and its key
-    std::unordered_map<const void *, int> Owners;            // the record each stored name belongs to
-    std::unordered_map<const void *, long long> Heap;        // the id of each record and node alive
-    std::unordered_map<const void *, std::string> Texts;     // the text of each name array filled
+    std::unordered_map<const void *, int> Owners;                // the record each stored name belongs to
+    std::unordered_map<const void *, long long> Heap;            // the id of each record and node alive
+    std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
     int Records_Made = 0;
     long long Heap_Made = 0;
-    std::uint64_t Output_Offset = 0;  // dialogue bytes written so far
+    std::uint64_t Output_Offset = 0;  // dialogue bytes told so far
+    std::string Unsaid_Output;        // handed over since the last event
     std::vector<Frame_T> Frames;      // the utilities' calls, innermost last
     std::vector<Code_Frame_T> Code;   // every call of the teaching code, innermost last
     Open_Request_T Request;
@@ -521,9 +546,12 @@ std::optional<Tracer_T> Tracer;  // the one trace of the run
 
 void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given) {
     Watch(nullptr);
+    Show_Output(nullptr);
     Tracer.emplace(Format, Names);
     Start_Trace_Lines(Given);
     Watch(&*Tracer);
+    if (Format == Trace_Json)
+        Show_Output([](const char *Text, std::size_t Length) { Tracer->Wrote(Text, Length); });
     Tracer->Begin();
 }
 

@@ -30,10 +30,10 @@ struct Value_T;
 struct Field_T;
 struct Value_T {
     enum Kind_T : std::uint8_t { Nothing, Number, Truth, Pointer, Text, Record } Kind = Nothing;
-    long long Integer = 0;           // Number, Truth (1 or 0)
-    const void *Address = nullptr;   // Pointer, Text
-    std::string Bytes;               // Text
-    std::vector<Field_T> Members;    // Record
+    long long Integer = 0;          // Number, Truth (1 or 0)
+    const void *Address = nullptr;  // Pointer, Text
+    std::string Bytes;              // Text
+    std::vector<Field_T> Members;   // Record
 };
 struct Field_T {
     const char *Name;
@@ -54,21 +54,19 @@ public:
                          std::span<const Named_T> Arguments) = 0;
     // The latest function returns: Answer null for a void one.
     virtual void Left(const Value_T *Answer) = 0;
-    virtual void Statement(unsigned Line) = 0;               // of the latest function, about to run
-    virtual void Decided(unsigned Line, bool Outcome) = 0;   // a condition's outcome
+    virtual void Statement(unsigned Line) = 0;                       // of the latest function, about to run
+    virtual void Decided(unsigned Line, bool Outcome) = 0;           // a condition's outcome
     virtual void Assigned(unsigned Line, const Named_T &Local) = 0;  // a local's new value
     // The free store: a record made (Fields: a Record value, or Nothing for an array),
     // a field of one changed, one about to be released.
     virtual void Allocated(const void *Address, const char *Type, const Value_T &Fields) = 0;
     virtual void Changed(const void *Address, const char *Field, const Value_T &Value) = 0;
     virtual void Freed(const void *Address) = 0;
-    // The console: Length dialogue bytes about to be written.
-    virtual void Wrote(const char *Text, std::size_t Length) = 0;
     // The request loop and the console: a request read, what it read, its end.
     virtual void Request_Starts(std::int16_t Index, char Letter) = 0;
     virtual void Read_Number(std::int16_t Value) = 0;
     virtual void Read_Word(std::string_view Word) = 0;  // every byte read, NUL too
-    virtual void Refused(const char *Why) = 0;  // an answer not taken
+    virtual void Refused(const char *Why) = 0;          // an answer not taken
     virtual void Request_Ends() = 0;
     // The program stops on an error with Message (and Detail, or null), and
     // nothing is told after but the end; needs no free store. True when the watcher

@@ -40,10 +40,13 @@ Value_T Value_Of(const T &Value) {
     } else if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>) {
         Shown.Kind = Value_T::Pointer;
         Shown.Address = static_cast<const void *>(Value);
-    } else if constexpr (requires { Value.has_value(); *Value; }) {  // an optional
+    } else if constexpr (requires {
+                             Value.has_value();
+                             *Value;
+                         }) {  // an optional
         if (Value.has_value()) return Value_Of(*Value);
         Shown.Kind = Value_T::Pointer;
-    } else if constexpr (requires(Fields_T &Fields) { Watch_Describe(Fields, Value); }) {
+    } else if constexpr (requires(Fields_T & Fields) { Watch_Describe(Fields, Value); }) {
         Fields_T Fields;
         Watch_Describe(Fields, Value);
         Shown.Kind = Value_T::Record;
@@ -62,12 +65,14 @@ class Frame_T {
 public:
     Frame_T(const char *File, const char *Function, unsigned Line, std::initializer_list<Named_T> Arguments) {
         if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
-            Watching->Entered(File, Function, Line, std::span<const Named_T>(Arguments.begin(), Arguments.size()));
+            Watching->Entered(File, Function, Line,
+                              std::span<const Named_T>(Arguments.begin(), Arguments.size()));
     }
     Frame_T(const Frame_T &) = delete;
     Frame_T &operator=(const Frame_T &) = delete;
     ~Frame_T() {
-        if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Left(Answered ? &Answer : nullptr);
+        if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
+            Watching->Left(Answered ? &Answer : nullptr);
     }
 
     // The answer of a return statement, handed back unchanged.
@@ -106,7 +111,8 @@ inline bool Condition(unsigned At, bool Outcome) {
 
 template <typename T>
 void Local(unsigned At, const char *Name, const T &Value) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Assigned(At, Named(Name, Value));
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
+        Watching->Assigned(At, Named(Name, Value));
 }
 
 // A record or array just made on the free store, handed back unchanged.
@@ -124,7 +130,8 @@ T *Made(T *Address, const char *Type) {
 // A field of the record at Address has just been given Value.
 template <typename T>
 void Changed(const void *Address, const char *Field, const T &Value) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Changed(Address, Field, Value_Of(Value));
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
+        Watching->Changed(Address, Field, Value_Of(Value));
 }
 
 // The array at Address has just been filled with a text. (A pointer to a character
@@ -141,7 +148,8 @@ inline void Filled(const char *Address) {
 
 // The record or array at Address is about to be released.
 inline void Released(const void *Address) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Address != nullptr) Watching->Freed(Address);
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Address != nullptr)
+        Watching->Freed(Address);
 }
 
 }  // namespace common::watching

@@ -10,7 +10,7 @@ constexpr common::Trace_Maker_T Makers[] = {{"Copy_Stack_R", "copy of "}, {"Comp
 
 }  // namespace
 
-const common::Trace_Names_T Trace_Names{"skelvar", nullptr, "a new stack", Utilities, Makers,
-                                        {"Put", "StackNum", "Stack"}};
+const common::Trace_Names_T Trace_Names{"skelvar", nullptr, "a new stack",
+                                        Utilities, Makers,  {"Put", "StackNum", "Stack"}};
 
 }  // namespace skelvar

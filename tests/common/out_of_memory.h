@@ -101,7 +101,8 @@ inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
 // it: empty when it is right, else what is wrong. A JSON trace (--trace=json, and the
 // JSON lines of --trace=both) is objects alone, the stop event once and the end last;
 // a text trace is its lines, then the message once.
-inline std::string Stopped_Trace_Fault(const std::string &Errors, const std::string &Program, bool Json, bool Text) {
+inline std::string Stopped_Trace_Fault(const std::string &Errors, const std::string &Program, bool Json,
+                                       bool Text) {
     std::vector<std::string> Lines;
     std::istringstream In(Errors);
     for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
@@ -114,8 +115,9 @@ inline std::string Stopped_Trace_Fault(const std::string &Errors, const std::str
         const std::string &Line = Lines[Index];
         const bool Object = Line.size() >= 2 && Line.front() == '{' && Line.back() == '}';
         const bool Traced = Line.rfind("| ", 0) == 0;
-        Stops += Line == Stop || Line == Message;
-        if (Json && !Object && !(Text && Traced)) return "a line that is not a trace line: " + Line.substr(0, 80);
+        if (Line == Stop || Line == Message) ++Stops;
+        if (Json && !Object && !(Text && Traced))
+            return "a line that is not a trace line: " + Line.substr(0, 80);
         if (!Json && !Traced && !(Line == Message && Index + 1 == Lines.size()))
             return "a line that is not a trace line: " + Line.substr(0, 80);
     }
@@ -129,7 +131,8 @@ inline std::string Stopped_Trace_Fault(const std::string &Errors, const std::str
 // run stops with status 1, its trace whole (see Stopped_Trace_Fault).
 inline void Expect_Traced_Stop_At_Every_Allocation(const common::Program_T &Program, const char *Option,
                                                    const std::string &Session) {
-    const std::string Base = ::testing::TempDir() + Program.Name + "-oom-traced-" + std::to_string(::getpid());
+    const std::string Base =
+        ::testing::TempDir() + Program.Name + "-oom-traced-" + std::to_string(::getpid());
     const std::string Input = Base + ".in";
     const std::string Output = Base + ".out";
     const std::string Errors = Base + ".err";
@@ -145,8 +148,9 @@ inline void Expect_Traced_Stop_At_Every_Allocation(const common::Program_T &Prog
     const bool Text = std::string(Option) != "--trace=json";
     for (const auto How : {fail_alloc::Once, fail_alloc::Exhausted}) {
         for (std::size_t FailAt = 1; FailAt <= Points; ++FailAt) {
-            EXPECT_EXIT(Run_On_Files(Program, Input, Output, static_cast<long>(FailAt), How, "", Option, Errors),
-                        ::testing::ExitedWithCode(1), "^$");
+            EXPECT_EXIT(
+                Run_On_Files(Program, Input, Output, static_cast<long>(FailAt), How, "", Option, Errors),
+                ::testing::ExitedWithCode(1), "^$");
             EXPECT_EQ(Stopped_Trace_Fault(Read_File(Errors), Program.Name, Json, Text), "")
                 << Option << ", allocation " << FailAt << " of " << Points
                 << (How == fail_alloc::Once ? " failing alone" : " and every later one failing");

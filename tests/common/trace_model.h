@@ -40,12 +40,13 @@ public:
         Trace->Changed(Address, Field, Value);
     }
     void Freed(const void *Address) override { Trace->Freed(Address); }
-    void Wrote(const char *Text, std::size_t Length) override { Trace->Wrote(Text, Length); }
     void Request_Starts(std::int16_t Index, char Letter) override { Trace->Request_Starts(Index, Letter); }
     void Read_Number(std::int16_t Value) override { Trace->Read_Number(Value); }
     void Read_Word(std::string_view Word) override { Trace->Read_Word(Word); }
     void Refused(const char *Why) override { Trace->Refused(Why); }
-    bool Stopping(const char *Message, const char *Detail) override { return Trace->Stopping(Message, Detail); }
+    bool Stopping(const char *Message, const char *Detail) override {
+        return Trace->Stopping(Message, Detail);
+    }
     void Ends(int Status) override { Trace->Ends(Status); }
 
     void Request_Ends() override {
