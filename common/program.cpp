@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -27,10 +29,29 @@ bool Is(const char *Argument, const char *Short, const char *Long) {
     Stop("out of memory: stopping");
 }
 
-// The dialogue itself, traced when Trace_Asked says how.
-int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_Asked) {
+// The file --trace-file names, while the trace goes there.
+std::FILE *Trace_File = nullptr;
+
+// Each block of held lines written and flushed at once: the run may end with _Exit.
+bool Write_Trace_File(const char *Text, std::size_t Length) {
+    return std::fwrite(Text, 1, Length, Trace_File) == Length && std::fflush(Trace_File) == 0;
+}
+
+// The dialogue itself, traced when Trace_Asked says how: onto standard error, or into
+// the file Trace_Path when one is named.
+int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_Asked,
+                 const char *Trace_Path) {
+    if (Trace_Path != nullptr) {
+        Trace_File = std::fopen(Trace_Path, "wb");
+        if (Trace_File == nullptr) {
+            const std::string Message = std::string("cannot write the trace to '") + Trace_Path + "'";
+            Say(Message.c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
     Attach_Standard_Console();
-    if (Trace_Asked) Start_Trace(*Trace_Asked, *Program.Trace);
+    if (Trace_Asked)
+        Start_Trace(*Trace_Asked, *Program.Trace, Trace_File != nullptr ? Write_Trace_File : nullptr, true);
     std::set_new_handler(Stop_Out_Of_Memory);
     try {
         (Trace_Asked ? Program.Watched_Run : Program.Run)();
@@ -52,7 +73,9 @@ constexpr const char *Trace_Options =
     "      --trace       write what the stacks do to standard error, beside the dialogue\n"
     "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
     "      --trace=both  each event as its JSON line, then its text lines (for the web page)\n"
-    "      --trace=text  the same as --trace\n";
+    "      --trace=text  the same as --trace\n"
+    "      --trace-file=PATH  write the trace into the file PATH instead (with --trace alone\n"
+    "                    as text), keeping standard error for the program's messages\n";
 // Where the manual is: a page of the system's manual, or a page beside the program in
 // the Windows zip.
 #ifdef STACK_DEMOS_MANUAL_HTML
@@ -107,6 +130,7 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
     bool Help = false;
     bool Version = false;
     std::optional<Trace_Format_T> Trace_Asked;
+    const char *Trace_Path = nullptr;
     for (int Index = 1; Index < Argc; ++Index) {
         const char *const Argument = Argv[Index];
         if (Is(Argument, "-h", "--help"))
@@ -119,13 +143,16 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
             Trace_Asked = Trace_Json;
         else if (std::strcmp(Argument, "--trace=both") == 0 && Traceable)
             Trace_Asked = Trace_Both;
+        else if (std::strncmp(Argument, "--trace-file=", 13) == 0 && Argument[13] != '\0' && Traceable)
+            Trace_Path = Argument + 13;
         else
             return Refuse(Program, Argument);
     }
     if (Help) return Show_Help(Program, Traceable);
     if (Version)
         return Show(std::string(Program.Name) + " (stack-demos) " STACK_DEMOS_VERSION "\n" + Licence);
-    return Run_Dialogue(Program, Trace_Asked);
+    if (Trace_Path != nullptr && !Trace_Asked) Trace_Asked = Trace_Text;
+    return Run_Dialogue(Program, Trace_Asked, Trace_Path);
 }
 
 }  // namespace
@@ -133,6 +160,12 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
 int Run_Program(const Program_T &Program, int Argc, const char *const *Argv) {
     const int Status = Run(Program, Argc, Argv);
     Stop_Watching(Status);
+    if (Trace_File != nullptr && std::fclose(Trace_File) != 0) {
+        Trace_File = nullptr;
+        Say("cannot write the trace file");
+        return Exit_Status(1);
+    }
+    Trace_File = nullptr;
     return Exit_Status(Status);
 }
 

@@ -55,9 +55,9 @@ void Hold_Or_Write(const char *Line, std::size_t Length) {
 
 }  // namespace
 
-void Start_Trace_Lines(Trace_Sink_T Given) {
+void Start_Trace_Lines(Trace_Sink_T Given, bool Hold) {
     Lines = Trace_Lines_T{Given != nullptr ? Given : Write_Error, Given == nullptr && Q_Error_Joins_Output(),
-                          Q_Input_Is_Terminal(), 0, Given == nullptr};
+                          Q_Input_Is_Terminal(), 0, Given == nullptr || Hold};
     Held.Length = 0;
     Before_Output(Lines.Holds ? Write_Held_Lines : nullptr);
 }

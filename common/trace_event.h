@@ -210,9 +210,9 @@ std::vector<Trace_Item_T> Traced_Entries(const void *Stack);
 std::vector<const void *> Traced_Slots();
 
 // Where trace lines go from now on, and whether they share a file with the dialogue.
-// On standard error (Given null) they are held and written many at once, always
-// before the dialogue that came after them.
-void Start_Trace_Lines(Trace_Sink_T Given);
+// On standard error (Given null), and on Given where Hold says so, they are held and
+// written many at once, always before the dialogue that came after them.
+void Start_Trace_Lines(Trace_Sink_T Given, bool Hold = false);
 
 // Writes the lines held, at the end of the trace.
 void Write_Held_Lines();

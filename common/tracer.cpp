@@ -544,11 +544,11 @@ std::optional<Tracer_T> Tracer;  // the one trace of the run
 
 }  // namespace
 
-void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given) {
+void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given, bool Hold) {
     Watch(nullptr);
     Show_Output(nullptr);
     Tracer.emplace(Format, Names);
-    Start_Trace_Lines(Given);
+    Start_Trace_Lines(Given, Hold);
     Watch(&*Tracer);
     if (Format == Trace_Json)
         Show_Output([](const char *Text, std::size_t Length) { Tracer->Wrote(Text, Length); });

@@ -52,6 +52,8 @@ struct Trace_Names_T {
 // Turns the trace of the program Names on, in Format, onto standard error, or onto
 // Given when one is given (a stream of its own, never joined with the dialogue's),
 // and writes its first event. Any earlier trace is forgotten.
-void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given = nullptr);
+// Lines onto Given are held and written many at once where Hold says so.
+void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given = nullptr,
+                 bool Hold = false);
 
 }  // namespace common

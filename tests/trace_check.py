@@ -523,7 +523,8 @@ PLANTS = {"a line off by one": plant_line, "a local's value": plant_local, "a li
 
 def planted(name, program):
     """Each planted fault must fail the checks of a session that shows it."""
-    lines = BIGGEST.get(name, ["a 1 Anne 1", "a 2 Bob 2", "s", "r", "s", "x"])
+    lines = {"skelvar": ["s 0 12 1", "s 1 12 2", "w 0 1 2", "d 7 1", "c 0 3", "b 3", "t 7 0", "x"],
+             "brannoch": ["a 1 Anne 1", "a 2 Bob 2", "s", "r", "s", "x"]}[name]
     plain, _ = run(program, lines)
     _, json_trace = run(program, lines, "--trace=json")
     sources = Sources()

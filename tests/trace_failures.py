@@ -23,8 +23,8 @@ class Failure(Exception):
     pass
 
 
-def run(program, option, stdin, stdout):
-    done = subprocess.run([program, option], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=60)
+def run(program, option, stdin, stdout, *more):
+    done = subprocess.run([program, option, *more], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=60)
     return done.returncode, done.stderr
 
 
@@ -92,6 +92,26 @@ def main(name, program):
                 print(f"FAILED: {name} {option}, {what}: {failure}")
                 return 1
             checked += 1
+    # The trace in a file of its own: the message on standard error, the stop in the file.
+    trace = f"/tmp/trace-failures-{os.getpid()}.jsonl"
+    read, write = os.pipe()
+    os.write(write, session)
+    os.close(write)
+    with open("/dev/full", "wb") as full:
+        status, errors = run(program, "--trace=json", read, full, f"--trace-file={trace}")
+    os.close(read)
+    with open(trace, "rb") as f:
+        kept = f.read()
+    os.remove(trace)
+    said = f"{name}: cannot write to standard output: stopping\n".encode()
+    try:
+        if errors != said:
+            raise Failure(f"standard error holds {errors[:120]!r}")
+        check(name, "--trace=json", status, kept, "cannot write to standard output: stopping")
+    except Failure as failure:
+        print(f"FAILED: {name} --trace-file, standard output full: {failure}")
+        return 1
+    checked += 1
     print(f"{checked} failing runs, each trace whole, its message told once")
     return 0
 

@@ -25,6 +25,11 @@ const Picture = (() => {
 
   function own(state, name) { return state.program === "skelvar" ? Slots.includes(name) : name === "stack"; }
 
+  // A name as the dialogue shows it: the trace writes a byte that is not UTF-8 as
+  // U+DC80 to U+DCFF (its "surrogateescape"), shown \xNN as the dialogue shows it.
+  const name_text = (name) =>
+    name.replace(/[\udc80-\udcff]/g, (c) => `\\x${(c.charCodeAt(0) - 0xdc00).toString(16).toUpperCase().padStart(2, "0")}`);
+
   // What a push or a pop carries: skelvar's element; brannoch's key and record.
   const entry_of = (event) => (event.element !== undefined ? event.element : { key: event.key, record: event.record });
   const entries = (state, name) => state.stacks.get(name) || [];
@@ -95,7 +100,7 @@ const Picture = (() => {
         state.returned = [];
         break;
       case "make":
-        state.records.set(event.record, { ...event, released: false, nameReleased: false });
+        state.records.set(event.record, { ...event, name: name_text(event.name), released: false, nameReleased: false });
         break;
       case "free":  // shown released until the next request
         if (state.records.has(event.record)) state.records.set(event.record, { ...state.records.get(event.record), released: true });
@@ -285,9 +290,9 @@ const Picture = (() => {
       case "create": return `Create_Stack makes ${event.stack}.`;
       case "release": return `Free_Stack releases ${event.stack}.`;
       case "slot": return `${event.from} is stack ${event.stack} from now on.`;
-      case "make": return `Make_KAPRec stores record ${event.record}: ${event.key} ${event.name} (${event.mode}).`;
+      case "make": return `Make_KAPRec stores record ${event.record}: ${event.key} ${name_text(event.name)} (${event.mode}).`;
       case "free": return `Free_RecMemory releases record ${event.record}.`;
-      case "free_name": return `Free_String releases the name ${event.name}.`;
+      case "free_name": return `Free_String releases the name ${name_text(event.name)}.`;
       case "request_start": return `Request ${event.index}: ${event.request}.`;
       case "request": return `Request ${event.index} (${event.request}) done: ${event.pushes} pushes, ${event.pops} pops.`;
       default: return "";

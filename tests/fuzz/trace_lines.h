@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace trace_lines {
@@ -132,32 +133,55 @@ private:
     }
 };
 
-// Aborts unless every line of Lines (each ended by a line break) is a JSON object
-// (where Json), a text line (where Text), or either (both, told by their first byte).
-inline void Check(std::string_view Lines, bool Json, bool Text) {
-    // A JSON trace is whole: its start event first, its end event last (and only there).
-    std::string_view First_Json;
-    std::string_view Last_Json;
-    std::size_t Ends = 0;
-    while (!Lines.empty()) {
-        const std::size_t End = Lines.find('\n');
-        if (End == std::string_view::npos) std::abort();  // a line left open
-        const std::string_view Line = Lines.substr(0, End);
-        Lines.remove_prefix(End + 1);
+// Reads a trace as it is written, line by line, keeping only a line not yet ended, and
+// aborts at the first line that is not a JSON object (where Json), a text line (where
+// Text), or either (both, told by their first byte). A JSON trace is whole: its start
+// event first, its end event last (and only there).
+class Checker_T {
+public:
+    Checker_T(bool Json, bool Text) : Json(Json), Text(Text) {}
+
+    void Feed(std::string_view Written) {
+        while (!Written.empty()) {
+            const std::size_t End = Written.find('\n');
+            if (End == std::string_view::npos) {
+                Open.append(Written);
+                return;
+            }
+            Open.append(Written.substr(0, End));
+            Written.remove_prefix(End + 1);
+            Check_Line(Open);
+            Open.clear();
+        }
+    }
+
+    void Finish() const {
+        if (!Open.empty()) std::abort();  // a line left open
+        if (Json && (!Started || !Last_Was_End || Ends != 1)) std::abort();
+    }
+
+private:
+    void Check_Line(std::string_view Line) {
         if (Json && Line.starts_with('{')) {
             if (!Json_Reader(Line).Q_One_Object()) std::abort();
-            if (First_Json.empty()) First_Json = Line;
-            Last_Json = Line;
-            if (Line.starts_with("{\"event\":\"end\",")) ++Ends;
+            if (!Seen_Json) Started = Line.starts_with("{\"event\":\"start\",");
+            Seen_Json = true;
+            Last_Was_End = Line.starts_with("{\"event\":\"end\",");
+            if (Last_Was_End) ++Ends;
         } else if (Text && Line.starts_with("| ")) {
             if (Line.size() > Longest_Text_Line) std::abort();
         } else {
             std::abort();
         }
     }
-    if (Json && (!First_Json.starts_with("{\"event\":\"start\",") ||
-                 !Last_Json.starts_with("{\"event\":\"end\",") || Ends != 1))
-        std::abort();
-}
+
+    bool Json;
+    bool Text;
+    std::string Open;
+    bool Seen_Json = false;
+    bool Started = false;
+    bool Last_Was_End = false;
+    std::size_t Ends = 0;
+};
 
 }  // namespace trace_lines

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "fuzz_run.h"
 #include "trace_lines.h"
@@ -14,10 +14,11 @@
 
 namespace trace_run {
 
-inline std::string Lines;
+inline trace_lines::Checker_T Checker(false, false);
 
+// Each line is checked as it comes: a whole trace can be far larger than the input.
 inline bool Keep(const char *Text, std::size_t Length) {
-    Lines.append(Text, Length);
+    Checker.Feed(std::string_view(Text, Length));
     return true;
 }
 
@@ -32,9 +33,9 @@ inline void Run_Traced(void (*Run)(), const common::Trace_Names_T &Traced, const
     const char Choice = static_cast<char>(Data[0]);
     Format = Choice == 'j' ? common::Trace_Json : Choice == 'b' ? common::Trace_Both : common::Trace_Text;
     Names = &Traced;
-    Lines.clear();
+    Checker = trace_lines::Checker_T(Format != common::Trace_Text, Format != common::Trace_Json);
     Run_On(Run, Data + 1, Size - 1, Start, [] { common::Stop_Watching(0); });
-    trace_lines::Check(Lines, Format != common::Trace_Text, Format != common::Trace_Json);
+    Checker.Finish();
 }
 
 }  // namespace trace_run
