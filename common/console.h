@@ -71,6 +71,9 @@ enum Word_Status_T { Word_Read, Word_Too_Long, Word_Missing };
 // Word_Too_Long leaves the rest of the word unread; Word_Missing is end of input.
 Word_Status_T Read_Word(char *Buffer, std::size_t Size);
 
+// The bytes of the word that Read_Word last read, a NUL among them counted.
+std::size_t Last_Word_Length();
+
 // Discards the input up to and including the next line break, or to its end.
 void Discard_Line();
 

@@ -16,11 +16,12 @@ constexpr int End = std::char_traits<char>::eof();
 
 struct Input_T {
     std::streambuf *From = nullptr;
-    int Given_Back = End;       // a character returned to the input, read before the stream
-    bool End_Met = false;       // a read met the end of input where it wanted a character
-    bool Nothing_Left = false;  // the stream has said it is over; it is not asked again, for
-                                // a terminal, unlike a pipe, would wait for more after its end
-    char Failure[256] = "";     // why the stream failed; empty while it has not
+    int Given_Back = End;         // a character returned to the input, read before the stream
+    bool End_Met = false;         // a read met the end of input where it wanted a character
+    bool Nothing_Left = false;    // the stream has said it is over; it is not asked again, for
+                                  // a terminal, unlike a pipe, would wait for more after its end
+    char Failure[256] = "";       // why the stream failed; empty while it has not
+    std::size_t Word_Length = 0;  // of the last word read, NUL bytes counted
 };
 
 Input_T Input;
@@ -77,6 +78,8 @@ bool Not_A_Number_Read() {
 
 void Attach_Input(std::streambuf *In) { Input = Input_T{In}; }
 
+std::size_t Last_Word_Length() { return Input.Word_Length; }
+
 void Note_Input_Failure(const char *Reason) {
     std::snprintf(Input.Failure, sizeof Input.Failure, "%s", Reason);
 }
@@ -96,10 +99,7 @@ bool Read_Number(std::int16_t &Number) {
         switch (Take(Syntax, Peek())) {
             case Number_Goes_On: Advance(); break;
             case Number_Ends_Before_X: Give_Back(Syntax.X); [[fallthrough]];
-            case Number_Ends:
-                Number = Value(Syntax);
-                Tell(&Watcher_T::Read_Number, Number);
-                return true;
+            case Number_Ends: Number = Value(Syntax); return true;
             case Not_A_Number: return Not_A_Number_Read();
         }
     }
@@ -120,7 +120,7 @@ Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
         Advance();
     }
     Buffer[Length] = '\0';
-    Tell(&Watcher_T::Read_Word, std::string_view(Buffer, Length));
+    Input.Word_Length = Length;
     return Word_Read;
 }
 

@@ -45,15 +45,13 @@ void Write_Menu_Hint();
 // Writes the prompt that shows how many letters have been read.
 void Write_Request_Prompt(std::int16_t RequestCount);
 
-// Carries out requests until x is read or the input ends. At the end of input it
-// writes "\n" before it returns, so that the farewell starts a line of its own.
-// State_T is learnt from the table alone: type_identity_t keeps the state argument
-// out of the deduction, so that skelvar's table of StackArray_T & takes its array.
-// Whoever watches is told when each request read from the input starts, with the
-// number of its prompt, and when it ends, bound or not (not the first m, which nobody
-// typed).
-template <typename State_T, std::size_t Size>
-void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size]) {
+namespace loop_detail {
+// The loop; Told: whoever watches is told when each request read from the input
+// starts, with the number of its prompt, and when it ends, bound or not (not the first
+// m, which nobody typed). Only the watched copy of a program's code is told of
+// requests, so that the code as written pays nothing for the trace.
+template <bool Told, typename State_T, std::size_t Size>
+void Run_Loop(State_T State, const Request_T<State_T> (&Table)[Size]) {
     char Request = 'm';
     std::int16_t RequestCount = 0;
     bool Typed = false;  // the request was read, not the first m
@@ -65,17 +63,29 @@ void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)
             Write_Menu_Hint();
         else
             Binding->Call(State);
-        if (Typed) Tell(&Watcher_T::Request_Ends);
+        if constexpr (Told)
+            if (Typed) Tell(&Watcher_T::Request_Ends);
         // A command that met the end of input has returned at once; the console
         // remembers the end, so the loop asks it rather than each command.
         if (Q_Input_Ended()) break;
         Write_Request_Prompt(RequestCount);
         if (!Read_Char(Request)) break;
         Typed = true;
-        if (Request != Exit_Letter) Tell(&Watcher_T::Request_Starts, RequestCount, Request);
+        if constexpr (Told)
+            if (Request != Exit_Letter) Tell(&Watcher_T::Request_Starts, RequestCount, Request);
         RequestCount = static_cast<std::int16_t>(RequestCount + 1);  // wraps after 32767
     }
     if (Q_Input_Ended()) Write_Text("\n");
+}
+}  // namespace loop_detail
+
+// Carries out requests until x is read or the input ends. At the end of input it
+// writes "\n" before it returns, so that the farewell starts a line of its own.
+// State_T is learnt from the table alone: type_identity_t keeps the state argument
+// out of the deduction, so that skelvar's table of StackArray_T & takes its array.
+template <typename State_T, std::size_t Size>
+void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size]) {
+    loop_detail::Run_Loop<false, State_T>(State, Table);
 }
 
 }  // namespace common

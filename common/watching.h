@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "console.h"
+#include "loop.h"
 #include "watch.h"
 
 namespace common::watching {
@@ -113,6 +115,29 @@ template <typename T>
 void Local(unsigned At, const char *Name, const T &Value) {
     if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
         Watching->Assigned(At, Named(Name, Value));
+}
+
+// The console's reads and the request loop as the watched copy calls them: the same,
+// and whoever watches is told what was read and where each request starts and ends
+// (the copy's using-declarations name these instead of the console's own).
+inline bool Read_Number(std::int16_t &Number) {
+    const bool Read = common::Read_Number(Number);
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Read) Watching->Read_Number(Number);
+    return Read;
+}
+
+inline Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
+    const Word_Status_T Status = common::Read_Word(Buffer, Size);
+    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Status == Word_Read)
+        Watching->Read_Word(std::string_view(Buffer, Last_Word_Length()));
+    return Status;
+}
+
+// The table's type brings common::Loop along too (by argument-dependent lookup): the
+// constraint makes this one the closer match.
+template <typename State_T, std::size_t Size>
+requires true void Loop(std::type_identity_t<State_T> State, const Request_T<State_T> (&Table)[Size]) {
+    loop_detail::Run_Loop<true, State_T>(State, Table);
 }
 
 // A record or array just made on the free store, handed back unchanged.

@@ -287,6 +287,10 @@ def main():
     outer = [n for n in spaces if n.semantic_parent.kind == K.TRANSLATION_UNIT]
     if not outer:
         raise SystemExit(f"{options.source}: no namespace to watch")
+    # The console's reads and the loop that tell whoever watches what they read.
+    for name in ("Loop", "Read_Number", "Read_Word"):
+        for match in re.finditer(rb"\busing common::" + name.encode() + rb";", copy.raw):
+            copy.insert(match.start() + len(b"using common::"), "watching::")
     for space in outer:  # namespace skelvar { ... } becomes skelvar::watched
         opening = copy.raw.index(b"{", space.extent.start.offset)
         copy.insert(opening + 1, " namespace watched {")
