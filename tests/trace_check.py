@@ -46,6 +46,7 @@ MEMBER = re.compile(rb"\n-?\d+ is (not )?a member of \n")
 REQUEST_LINE = re.compile(rb"^\| (\S+): \d+ pushe?s?, \d+ pops?")
 HEADER_LINE = re.compile(rb"^\| request (\d+): (\S+)")
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "TRACE.md")
+MOST_BETWEEN_CHECKPOINTS = 1000  # requests from one checkpoint to the next, at the most
 # The code's own events, the JSON trace's alone.
 CODE_EVENTS = {"enter", "leave", "line", "condition", "local", "new", "set", "delete", "output"}
 
@@ -153,7 +154,7 @@ def check_json(name, lines, out, events):
     stacks = {}  # name: entries, top first
     typed = [line for line in lines if line.strip() and line.strip()[0] != "x"]
     open_calls, request = [], None
-    requests = pushes = pops = total_pushes = total_pops = 0
+    requests = pushes = pops = total_pushes = total_pops = since_checkpoint = 0
     sums, sizes, members = [], [], []
 
     def stack(label):
@@ -219,6 +220,10 @@ def check_json(name, lines, out, events):
             taken = read[:refused[0]] if refused else read
             if refused not in ([], [len(read) - 1]) or taken != answers_typed(typed[requests])[:len(taken)]:
                 raise Failure(f"request {typed[requests]!r} read {read}")
+            checkpoint = all("entries" in shown for shown in event["stacks"])
+            if (requests == 0 or since_checkpoint >= MOST_BETWEEN_CHECKPOINTS) and not checkpoint:
+                raise Failure(f"request {requests} is no checkpoint, {since_checkpoint} requests after the last")
+            since_checkpoint = 0 if checkpoint else since_checkpoint + 1
             for shown in event["stacks"]:
                 sized(shown["name"], shown["size"], event)
                 if "entries" in shown and shown["entries"] != stack(shown["name"]):

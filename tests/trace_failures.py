@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A traced run that the world fails stays readable to its end: standard output on a
+"""A traced run that the world fails stays readable to its end (and brannoch's names
+reach the trace byte for byte): standard output on a
 full device (/dev/full) or closed, standard input that cannot be read (a directory).
 
 usage: trace_failures.py skelvar|brannoch PROGRAM
@@ -58,6 +59,22 @@ def check(name, option, status, errors, message):
             raise Failure(f"a line that is not a trace line: {strays[0][:80]!r}")
 
 
+def check_names(program):
+    """brannoch: a name's every byte reaches the JSON trace (NUL and bytes that are not
+    UTF-8 told apart from text), and the text trace shows its control bytes escaped."""
+    names = [b"A\x00B", b"\xff\xfe", b"\x1b[2J", "Jos\u00e9".encode()]
+    session = b"".join(b"a %d " % number + name + b" 1\n" for number, name in enumerate(names)) + b"x\n"
+    done = subprocess.run([program, "--trace=json"], input=session, capture_output=True, timeout=60)
+    events = [json.loads(line.decode("utf-8", "surrogateescape")) for line in done.stderr.split(b"\n")[:-1]]
+    read = [event["answers"][1].encode("utf-8", "surrogateescape") for event in events if event["event"] == "request"]
+    if read != names:
+        raise Failure(f"the requests read {read}; the input has {names}")
+    text = subprocess.run([program, "--trace"], input=session, capture_output=True, timeout=60).stderr
+    if any(byte < 0x20 and byte != 0x0a for byte in text):
+        raise Failure(f"the text trace writes a control byte raw: {text[:200]!r}")
+    return len(names)
+
+
 def main(name, program):
     session = SESSION[name]
     checked = 0
@@ -112,7 +129,15 @@ def main(name, program):
         print(f"FAILED: {name} --trace-file, standard output full: {failure}")
         return 1
     checked += 1
-    print(f"{checked} failing runs, each trace whole, its message told once")
+    shown = 0
+    if name == "brannoch":
+        try:
+            shown = check_names(program)
+        except Failure as failure:
+            print(f"FAILED: brannoch's names: {failure}")
+            return 1
+    print(f"{checked} failing runs, each trace whole, its message told once"
+          + (f"; {shown} names carried byte for byte" if shown else ""))
     return 0
 
 
