@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console.h"
 #include "platform.h"
@@ -16,10 +17,6 @@
 namespace common {
 
 namespace {
-
-bool Is(const char *Argument, const char *Short, const char *Long) {
-    return std::strcmp(Argument, Short) == 0 || std::strcmp(Argument, Long) == 0;
-}
 
 // An exhausted free store ends the dialogue where it stands: what was written so far
 // still reaches the user, and nothing new is started. As the new-handler it runs
@@ -112,11 +109,74 @@ int Show_Help(const Program_T &Program, bool Traceable) {
     return Show(Text + Manual_Before + Program.Name + Manual_After + Contact);
 }
 
-int Refuse(const Program_T &Program, const char *Argument) {
-    const std::string Message =
-        std::string("unknown option '") + Argument + "'\nTry '" + Program.Name + " --help'.";
+// Says what is wrong with the command line, and where the options are told.
+int Refuse(const Program_T &Program, const std::string &What) {
+    const std::string Message = What + "\nTry '" + Program.Name + " --help'.";
     Say(Message.c_str());
     return 2;
+}
+
+int Refuse_Option(const Program_T &Program, const std::string &Option) {
+    return Refuse(Program, "unknown option '" + Option + "'");
+}
+
+// What the command line asks for.
+struct Asked_T {
+    bool Help = false;
+    bool Version = false;
+    std::optional<Trace_Format_T> Trace;
+    const char *Trace_Path = nullptr;
+};
+
+// Reads the command line as GNU programs do: short options may be joined (-hV), "--"
+// ends the options, and the programs take no operand. Answers the status to stop
+// with after a refusal, or nothing.
+std::optional<int> Read_Options(const Program_T &Program, bool Traceable, int Argc, const char *const *Argv,
+                                Asked_T &Asked) {
+    constexpr std::string_view Trace_Value = "--trace=";
+    constexpr std::string_view Trace_File_Option = "--trace-file=";
+    bool Options_Over = false;
+    for (int Index = 1; Index < Argc; ++Index) {
+        const std::string_view Argument = Argv[Index];
+        if (Options_Over || Argument.size() < 2 || Argument[0] != '-')
+            return Refuse(Program, "extra operand '" + std::string(Argument) + "'");
+        if (Argument == "--") {
+            Options_Over = true;
+        } else if (Argument[1] != '-') {
+            for (const char Letter : Argument.substr(1)) {
+                if (Letter == 'h')
+                    Asked.Help = true;
+                else if (Letter == 'V')
+                    Asked.Version = true;
+                else
+                    return Refuse_Option(Program, std::string("-") + Letter);
+            }
+        } else if (Argument == "--help") {
+            Asked.Help = true;
+        } else if (Argument == "--version") {
+            Asked.Version = true;
+        } else if (Traceable && Argument == "--trace") {
+            Asked.Trace = Trace_Text;
+        } else if (Traceable && Argument.starts_with(Trace_Value)) {
+            const std::string_view Value = Argument.substr(Trace_Value.size());
+            if (Value == "text")
+                Asked.Trace = Trace_Text;
+            else if (Value == "json")
+                Asked.Trace = Trace_Json;
+            else if (Value == "both")
+                Asked.Trace = Trace_Both;
+            else
+                return Refuse(Program, "invalid argument '" + std::string(Value) +
+                                           "' for '--trace'\nValid arguments are 'text', 'json' and 'both'.");
+        } else if (Traceable && Argument.starts_with(Trace_File_Option)) {
+            if (Argument.size() == Trace_File_Option.size())
+                return Refuse(Program, "'--trace-file=' names no file");
+            Asked.Trace_Path = Argv[Index] + Trace_File_Option.size();
+        } else {
+            return Refuse_Option(Program, std::string(Argument));
+        }
+    }
+    return std::nullopt;
 }
 
 // The run itself; Run_Program hands its status to the system.
@@ -127,32 +187,14 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
 #else
     const bool Traceable = Program.Trace != nullptr;
 #endif
-    bool Help = false;
-    bool Version = false;
-    std::optional<Trace_Format_T> Trace_Asked;
-    const char *Trace_Path = nullptr;
-    for (int Index = 1; Index < Argc; ++Index) {
-        const char *const Argument = Argv[Index];
-        if (Is(Argument, "-h", "--help"))
-            Help = true;
-        else if (Is(Argument, "-V", "--version"))
-            Version = true;
-        else if (Is(Argument, "--trace", "--trace=text") && Traceable)
-            Trace_Asked = Trace_Text;
-        else if (std::strcmp(Argument, "--trace=json") == 0 && Traceable)
-            Trace_Asked = Trace_Json;
-        else if (std::strcmp(Argument, "--trace=both") == 0 && Traceable)
-            Trace_Asked = Trace_Both;
-        else if (std::strncmp(Argument, "--trace-file=", 13) == 0 && Argument[13] != '\0' && Traceable)
-            Trace_Path = Argument + 13;
-        else
-            return Refuse(Program, Argument);
-    }
-    if (Help) return Show_Help(Program, Traceable);
-    if (Version)
+    Asked_T Asked;
+    if (const std::optional<int> Refused = Read_Options(Program, Traceable, Argc, Argv, Asked))
+        return *Refused;
+    if (Asked.Help) return Show_Help(Program, Traceable);
+    if (Asked.Version)
         return Show(std::string(Program.Name) + " (stack-demos) " STACK_DEMOS_VERSION "\n" + Licence);
-    if (Trace_Path != nullptr && !Trace_Asked) Trace_Asked = Trace_Text;
-    return Run_Dialogue(Program, Trace_Asked, Trace_Path);
+    if (Asked.Trace_Path != nullptr && !Asked.Trace) Asked.Trace = Trace_Text;
+    return Run_Dialogue(Program, Asked.Trace, Asked.Trace_Path);
 }
 
 }  // namespace

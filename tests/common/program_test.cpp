@@ -25,18 +25,22 @@ void Echo_Numbers() {
 
 const Program_T Echo{"echo", "Echoes numbers.\n", Echo_Numbers, nullptr};
 
+// The same with a trace, whose options it takes.
+const Trace_Names_T Echo_Trace{"echo", nullptr, "a stack", {}, {}, {}};
+const Program_T Traced_Echo{"echo", "Echoes numbers.\n", Echo_Numbers, &Echo_Trace, Echo_Numbers};
+
 struct Outcome_T {
     int Status;
     std::string Output;
     std::string Errors;
 };
 
-Outcome_T Run_With(const std::vector<const char *> &Arguments) {
+Outcome_T Run_With(const std::vector<const char *> &Arguments, const Program_T &Program = Echo) {
     std::vector<const char *> Argv{"echo"};
     Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int Status = Run_Program(Echo, static_cast<int>(Argv.size()), Argv.data());
+    const int Status = Run_Program(Program, static_cast<int>(Argv.size()), Argv.data());
     std::string Printed = ::testing::internal::GetCapturedStdout();
     std::string Errors = ::testing::internal::GetCapturedStderr();
     return {Status, Fake_Platform.Written + Printed, Fake_Platform.Errors + Errors};
@@ -81,6 +85,7 @@ struct Command_Line_Case {
     int Status;
     const char *Output;  // what the program writes on standard output
     const char *Errors;
+    bool Traced = false;  // the program with a trace
 };
 
 void PrintTo(const Command_Line_Case &Case, std::ostream *Os) { *Os << Case.Name; }
@@ -107,7 +112,7 @@ constexpr const char *Version =
 TEST_P(CommandLineTest, AnswersWithoutADialogue) {
     const Command_Line_Case &Case = GetParam();
     Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}, {}};
-    const Outcome_T Outcome = Run_With(Case.Arguments);
+    const Outcome_T Outcome = Run_With(Case.Arguments, Case.Traced ? Traced_Echo : Echo);
     EXPECT_EQ(Outcome.Status, Case.Status);
     EXPECT_EQ(Outcome.Output, Case.Output);
     EXPECT_EQ(Outcome.Errors, Case.Errors);
@@ -123,7 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
         Command_Line_Case{
             "unknown", {"--frobnicate"}, 2, "", "echo: unknown option '--frobnicate'\nTry 'echo --help'.\n"},
         Command_Line_Case{
-            "word", {"input.txt"}, 2, "", "echo: unknown option 'input.txt'\nTry 'echo --help'.\n"},
+            "operand", {"input.txt"}, 2, "", "echo: extra operand 'input.txt'\nTry 'echo --help'.\n"},
+        Command_Line_Case{
+            "dash_alone_is_an_operand", {"-"}, 2, "", "echo: extra operand '-'\nTry 'echo --help'.\n"},
+        // As GNU programs take them: "--" ends the options; short options join.
+        Command_Line_Case{"options_ended", {"--"}, 0, "7 bye\n", ""},
+        Command_Line_Case{"option_after_the_end",
+                          {"--", "--help"},
+                          2,
+                          "",
+                          "echo: extra operand '--help'\nTry 'echo --help'.\n"},
+        Command_Line_Case{"h_and_V_joined", {"-hV"}, 0, Help, ""},
+        Command_Line_Case{
+            "unknown_letter_among_joined", {"-Vq"}, 2, "", "echo: unknown option '-q'\nTry 'echo --help'.\n"},
+        Command_Line_Case{
+            "trace_value_invalid",
+            {"--trace=JSON"},
+            2,
+            "",
+            "echo: invalid argument 'JSON' for '--trace'\nValid arguments are 'text', 'json' and "
+            "'both'.\nTry 'echo --help'.\n",
+            true},
+        Command_Line_Case{"trace_file_unnamed",
+                          {"--trace-file="},
+                          2,
+                          "",
+                          "echo: '--trace-file=' names no file\nTry 'echo --help'.\n",
+                          true},
         Command_Line_Case{"trace_where_there_is_none",
                           {"--trace"},
                           2,
