@@ -13,6 +13,7 @@
   const program = params.get("program") === "brannoch" ? "brannoch" : "skelvar";
   const $ = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
+  let refusedMoment = null;  // what was wrong with the link's moment, said once the page is up
   const linked = linkedInput();
   const prepared = linked ? lines(linked) : [];
   const endsPrepared = fragment.get("end") === "1" || params.get("end") === "1";
@@ -70,15 +71,25 @@
   let textMissed = false;  // events came while the pane was closed, so without their text lines
   let queue = new Uint8Array(0);  // input not yet read
   let waiting = null;   // the read that waits, while one does
-  let ended = false;
+  let ended = linked !== null && prepared.length === 0 && endsPrepared;  // an empty link, ended
   let cursor = 0;       // the picture shows the state after events[0 .. cursor)
   let mode = "instant";
   let timer = null;
   let drawPending = false;
   const costs = Cost.follower(program);
-  // A link may open a moment of its session: request R (its number from 0) at step N.
-  const linkedStep = { request: fragment.has("request") ? Number(fragment.get("request")) : -1,
-                       step: Number(fragment.get("step") || 0) };
+  // A link may open a moment of its session: request R (its number from 0) at step N,
+  // each a whole number; any other moment is refused with a word, and the session
+  // opens at its end.
+  const linkedStep = (() => {
+    const whole = (name, absent) => !fragment.has(name) ? absent
+      : /^\d+$/.test(fragment.get(name)) ? Number(fragment.get(name)) : null;
+    const request = whole("request", -1);
+    const step = whole("step", 0);
+    if (request !== null && step !== null) return { request, step };
+    refusedMoment = `The link's moment (request=${fragment.get("request") ?? ""}, step=${fragment.get("step") ?? ""}) ` +
+      "is not a request's number and a step's: the session is shown at its end.";
+    return { request: -1, step: 0 };
+  })();
   function openLinkedStep() {
     setMode("step");
     chosen = linkedStep.request;
@@ -92,6 +103,7 @@
   for (const said of document.querySelectorAll("[data-program]")) said.hidden = said.dataset.program !== program;
   if (params.has("program") && params.get("program") !== program)
     $("status").textContent = `There is no program "${params.get("program")}" here: this is skelvar.`;
+  if (refusedMoment) $("status").textContent = refusedMoment;
 
   function showDialogue(bytes) {
     for (const byte of bytes) dialogue.push(byte);
@@ -455,7 +467,7 @@
     onExit: (status) => {
       shownText += shown(new Uint8Array(0), true);  // a character the output left unfinished
       scheduleDraw();
-      $("status").textContent = `${program} has ended (exit status ${status}).`;
+      $("status").textContent = `${program} has ended (exit status ${status}).` + (refusedMoment ? ` ${refusedMoment}` : "");
       closeInput();
       finished(status);
     },

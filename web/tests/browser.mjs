@@ -440,12 +440,12 @@ const heapAfterCollection = (page) => page.evaluate(() => {
   return performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1e6) : -1;
 });
 
-async function openLink(link) {
+async function openLink(link, timeout = 300000) {
   const page = await browser.newPage();
   page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`link: page error ${error.message}`); });
   const started = Date.now();
   await page.goto(link);
-  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, 300000);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, timeout);
   return { page, ms: Date.now() - started };
 }
 {
@@ -461,6 +461,30 @@ async function openLink(link) {
   if (!screen.includes("Name is  \\xE9t\\xE9\n")) fail("a name that is not UTF-8 is not shown as its bytes");
   else console.log("link: a name that is not UTF-8 shown as its bytes (\\xE9t\\xE9)");
   await page.close();
+}
+{
+  // An empty link, ended, ends the input at once: the program says goodbye.
+  const { page } = await openLink(`${base}?program=skelvar#in=&end=1`, 20000);
+  const dialogue = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes())).toString("latin1");
+  if (!dialogue.endsWith("That is it !\n")) fail(`an empty ended link leaves the dialogue at ${JSON.stringify(dialogue.slice(-40))}`);
+  else console.log("link: an empty one, ended, ends the input at once");
+  await page.close();
+}
+{
+  // A moment that is not a request's number and a step's is refused with a word, and
+  // the session shown at its end: never "step -5 of 238", never a throw at each draw.
+  const session = b64url(Buffer.from("s 0 3 1\nb 0\n"));
+  for (const moment of ["request=0&step=-5", "request=0&step=1.5", "request=abc", "request=1&step=NaN",
+                        "request=0&step=Infinity"]) {
+    const { page } = await openLink(`${base}?program=skelvar#in=${session}&end=1&${moment}`);
+    await framesLater(page);
+    const seen = await page.evaluate(() => ({ status: document.getElementById("status").textContent,
+      where: document.getElementById("where").textContent }));
+    if (!seen.status.includes("is not a request's number and a step's") || /NaN|Infinity|-5|1\.5/.test(seen.where))
+      fail(`the moment ${moment}: the status says "${seen.status}", the step "${seen.where}"`);
+    await page.close();
+  }
+  console.log("link: 5 moments that are no request and step refused with a word");
 }
 {
   // The page's own link, made after a session typed, gives the same session again.
