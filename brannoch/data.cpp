@@ -1,5 +1,7 @@
 #include "data.h"
 
+#include <cassert>
+
 #include "console.h"
 #include "rd_str.h"
 
@@ -62,6 +64,7 @@ bool Read_Rec(StudentRec_T &StRec) {
 }
 
 void Write_Rec(StudentRec_T Rec) {
+    assert(Rec.Name != nullptr);
     Write_Text("\nNumber is ");
     Write_Number(Rec.StuNum);
     Write_Text("\nName is  ");

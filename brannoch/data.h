@@ -45,7 +45,8 @@ void Write_Mode(StudyMode_T Mode);
 // allocated is kept.
 bool Read_Rec(StudentRec_T &StRec);
 
-// Writes the record, one field a line, ending with a line break.
+// Writes the record, one field a line, ending with a line break. Its name must be
+// a name array (Read_Rec's), not null.
 void Write_Rec(StudentRec_T Rec);
 
 }  // namespace brannoch

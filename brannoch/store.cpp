@@ -16,6 +16,9 @@ StudentRec_T Get_DataRec(KAPRec_T KAPRec) {
     return *KAPRec.Address;
 }
 
-void Free_RecMemory(KAPRec_T KAPRec) { delete KAPRec.Address; }
+void Free_RecMemory(KAPRec_T KAPRec) {
+    assert(KAPRec.Address != nullptr);
+    delete KAPRec.Address;
+}
 
 }  // namespace brannoch

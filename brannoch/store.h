@@ -27,7 +27,8 @@ Key_T Get_KAPRecKey(KAPRec_T KAPRec);
 // A copy of the stored record, which must not have been released.
 StudentRec_T Get_DataRec(KAPRec_T KAPRec);
 
-// Releases the stored record, not its name array (see Free_String). Afterwards no
+// Releases the stored record, not its name array (see Free_String); KAPRec must
+// address one, made by Make_KAPRec. Afterwards no
 // copy of KAPRec may be given to Get_DataRec or Free_RecMemory again; Get_KAPRecKey
 // still answers.
 void Free_RecMemory(KAPRec_T KAPRec);

@@ -53,4 +53,15 @@ TEST(Store, KeyAndEarlierCopiesOutliveTheStoredRecord) {
     EXPECT_STREQ(Earlier.Name, "Anne");
 }
 
+// The record's operations assert what they state of their arguments.
+TEST(Store, MisuseIsAsserted) {
+#if defined(NDEBUG) || !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "assertions are off in this build, or it has no death tests";
+#else
+    EXPECT_DEBUG_DEATH(Free_RecMemory({7, nullptr}), "Address != nullptr");
+    EXPECT_DEBUG_DEATH(Get_DataRec({7, nullptr}), "Address != nullptr");
+    EXPECT_DEBUG_DEATH(Write_Rec({7, nullptr, FullTimeMod}), "Name != nullptr");
+#endif
+}
+
 }  // namespace
