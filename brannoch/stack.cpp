@@ -1,6 +1,7 @@
 #include "stack.h"
 
 #include <cassert>
+#include <cstddef>
 
 namespace brannoch {
 
@@ -18,6 +19,9 @@ struct StackRec_T {
     Node_Ptr_T Head;           // the top node; null when empty
     Node_Ptr_T Current;        // unused: the record keeps the shape of a sequence's
     Node_Ptr_T BeforeCurrent;  // unused
+#ifdef STACK_DEMOS_LINK_CHECK
+    std::size_t Nodes = 0;  // made and not yet deleted, for the check below alone
+#endif
 };
 
 using StackRec_Ptr_T = StackRec_T *;
@@ -25,6 +29,21 @@ using StackRec_Ptr_T = StackRec_T *;
 StackRec_Ptr_T Record_Of(Stack_T Stack) {
     assert(Stack != nullptr);
     return static_cast<StackRec_Ptr_T>(Stack);
+}
+
+// Debug builds (STACK_DEMOS_LINK_CHECK, set by the build) check the record after
+// every change, as the sequence does: the links from Head end after as many nodes as
+// were made, and the two unused positions stay null.
+void Check(StackRec_Ptr_T Rec, [[maybe_unused]] int NodesMade) {
+#ifdef STACK_DEMOS_LINK_CHECK
+    Rec->Nodes += static_cast<std::size_t>(NodesMade);  // wraps for -1, as unsigned numbers do
+    std::size_t Count = 0;
+    for (Node_Ptr_T Node = Rec->Head; Node != nullptr && Count <= Rec->Nodes; Node = Node->Next_Ptr) ++Count;
+    assert(Count == Rec->Nodes && "the links hold every node made, and end");
+    assert(Rec->Current == nullptr && Rec->BeforeCurrent == nullptr && "the unused positions stay null");
+#else
+    (void)Rec;
+#endif
 }
 
 }  // namespace
@@ -37,6 +56,7 @@ Stack_T Create_Stack() {
 void Push(Element_T NewElement, Stack_T Stack) {
     const StackRec_Ptr_T Rec = Record_Of(Stack);
     Rec->Head = new Node_Tag{Rec->Head, NewElement};
+    Check(Rec, 1);
 }
 
 std::int16_t Q_EmptyStack(Stack_T Stack) {
@@ -52,6 +72,7 @@ void Pop(Stack_T Stack) {
     assert(Old != nullptr && "Pop on an empty stack");
     Rec->Head = Old->Next_Ptr;
     delete Old;
+    Check(Rec, -1);
 }
 
 Element_T Top(Stack_T Stack) {
