@@ -25,6 +25,12 @@
 
   function linkedInput() {
     if (fragment.has("in")) {
+      // A "+" in a fragment reads as a blank, a "/" is no base64url: either would be typed
+      // corrupted.
+      if (/[^A-Za-z0-9_=-]/.test(fragment.get("in"))) {
+        $("status").textContent = "The link's input is not base64url: nothing of it was typed.";
+        return null;
+      }
       try {
         const binary = atob(fragment.get("in").replace(/-/g, "+").replace(/_/g, "/"));
         return Uint8Array.from(binary, (c) => c.charCodeAt(0));
@@ -387,6 +393,8 @@
     controls.dataset.events = String(end - start);
     $("slider").max = String(end - start);
     $("slider").value = String(cursor - start);
+    $("slider").setAttribute("aria-valuetext", `step ${cursor - start} of ${end - start}` +
+      (cursor > start ? `: ${$("step").textContent}` : ""));
     const request = shownRequest();
     $("where").textContent = request < 0 ? "before the first request"
       : `step ${cursor - start} of ${end - start} of request ${events[requestStarts[request]].index}` +

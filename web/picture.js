@@ -302,7 +302,9 @@ const Picture = (() => {
   // The picture of state as an SVG document: the step in words, every stack as a
   // column of boxes (top first), brannoch's records, and the calls open with what they hold.
   function svg(state, words) {
-    const escape = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+    // XML holds no control character but tab and line break: one in a name is shown as its code.
+    const escape = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+      .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
     const parts = [];
     const text = (x, y, content, extra = "") => parts.push(`<text x="${x}" y="${y}"${extra}>${escape(content)}</text>`);
     text(10, 20, words, ' font-weight="bold"');

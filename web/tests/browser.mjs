@@ -487,6 +487,40 @@ async function openLink(link, timeout = 300000) {
   console.log("link: 5 moments that are no request and step refused with a word");
 }
 {
+  // A "+" or a "/" in a link's input is no base64url: refused with a word, nothing typed.
+  for (const input of ["cyAwIDMgMQo+", "cyAwIDMgMQo/"]) {
+    const page = await browser.newPage();
+    await page.goto(`${base}?program=skelvar#in=${input}&end=1`);
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+    const seen = await page.evaluate(() => ({ status: document.getElementById("status").textContent,
+      dialogue: window.stackDemosPage.shownDialogue() }));
+    if (!seen.status.includes("not base64url") || seen.dialogue.includes("Next request [1]"))
+      fail(`a link's input ${input}: the status says "${seen.status}", and it was typed`);
+    await page.close();
+  }
+  console.log("link: an input with + or / refused with a word, nothing of it typed");
+}
+{
+  // A name with a control character: the card shows its bytes as the dialogue does,
+  // the SVG export stays XML, and the slider tells the step in words.
+  const bytes = Buffer.from("a 7 x\x01\xff 2\ns\n", "latin1");
+  const { page } = await openLink(`${base}?program=brannoch#in=${b64url(bytes)}&end=1`);
+  await page.fill("#request-choice", "1");
+  await page.dispatchEvent("#request-choice", "change");
+  await page.evaluate(() => { const s = document.getElementById("slider"); s.value = "1"; s.dispatchEvent(new Event("input")); });
+  await framesLater(page);
+  const card = await page.evaluate(() => [...document.querySelectorAll("#records .name")].map((n) => n.textContent));
+  if (!card.some((name) => name.endsWith("\\xFF"))) fail(`a name's byte that is not UTF-8 shows on its card as ${JSON.stringify(card)}`);
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("[data-export=svg]")]);
+  const svgText = fs.readFileSync(await download.path(), "utf8");
+  const parses = await page.evaluate((text) => !new DOMParser().parseFromString(text, "image/svg+xml").querySelector("parsererror"), svgText);
+  if (!parses) fail("the SVG export of a step with a control character in a name is not XML");
+  const valueText = await page.evaluate(() => document.getElementById("slider").getAttribute("aria-valuetext"));
+  if (!valueText || !/^step \d+ of \d+/.test(valueText)) fail(`the slider tells its value as ${JSON.stringify(valueText)}`);
+  else console.log(`a name with a control character: its card shows the bytes, the SVG parses, the slider says "${valueText.slice(0, 40)}..."`);
+  await page.close();
+}
+{
   // The page's own link, made after a session typed, gives the same session again.
   const page = await browser.newPage();
   await page.goto(`${base}?program=skelvar`);
