@@ -374,17 +374,16 @@
     return state;
   }
 
-  // The step shown: named, and the code that made it beside it (the latest event
-  // with a line in the same request, not far back).
+  // The step shown: named, and the code that made it beside it; a step with no line
+  // of its own (a stack made or released, a slot, a record freed, a request's end)
+  // marks none, rather than an earlier step's.
   const codeElements = { where: $("code-where"), lines: $("code-lines") };
   let callShown = null;  // a frame clicked: its calling line, shown until the next draw
   function draw() {
     const state = stateAt(cursor);
     Picture.draw(state, elements, mode === "instant" || cursor === 0 ? null : events[cursor - 1]);
     $("step").textContent = cursor > 0 ? Picture.describe(state, events[cursor - 1]) : "";
-    let located = null;
-    for (let i = cursor - 1; i >= Math.max(0, cursor - 200) && !located && events[i].event !== "request_start"; --i)
-      if (events[i].file) located = events[i];
+    const located = cursor > 0 && events[cursor - 1].file ? events[cursor - 1] : null;
     Code.draw(callShown || located, state.frames, codeElements, scheduleDraw);
     callShown = null;
     const [start, end] = span();

@@ -284,7 +284,9 @@ const Picture = (() => {
           `${event.depth} call${event.depth === 1 ? "" : "s"} deep.`;
       case "return": {
         const result = event.result === null ? "nothing"
-          : typeof event.result === "object" ? `the stack ${event.result.stack} (${event.result.size})` : event.result;
+          : typeof event.result === "object"
+            ? `the stack ${event.result.stack}, which holds ${event.result.size} ${event.result.size === 1 ? "entry" : "entries"}`
+            : event.result;
         return `${event.function} returns ${result}.`;
       }
       case "create": return `Create_Stack makes ${event.stack}.`;

@@ -211,7 +211,9 @@ for (const program of ["skelvar", "brannoch"]) {
     if (event.event === "return" ? !(seen.returning ?? "").startsWith(answer) : seen.returning !== null)
       fail(`step ${at}: a ${event.event} (${answer}) shows a returning frame ${JSON.stringify(seen.returning)}`);
     returnsShown += event.event === "return" ? 1 : 0;
-    if (event.file) {
+    if (!event.file && (seen.where !== "No line of code for this step." || seen.now !== null)) {
+      fail(`step ${at}: a ${event.event}, which has no line, marks ${JSON.stringify(seen.now)} (${seen.where})`);
+    } else if (event.file) {
       if (seen.where !== `${event.file}, line ${event.line}`) fail(`step ${at}: the code pane says "${seen.where}"`);
       else if (seen.now !== null) {
         codeShown += 1;
