@@ -380,6 +380,10 @@
   const codeElements = { where: $("code-where"), lines: $("code-lines") };
   let callShown = null;  // a frame clicked: its calling line, shown until the next draw
   function draw() {
+    // The step shown lies in the request shown: what comes after the last request (the
+    // farewell's releases) is no step of it.
+    const [first, last] = span();
+    cursor = Math.min(Math.max(cursor, first), last);
     const state = stateAt(cursor);
     Picture.draw(state, elements, mode === "instant" || cursor === 0 ? null : events[cursor - 1]);
     $("step").textContent = cursor > 0 ? Picture.describe(state, events[cursor - 1]) : "";

@@ -489,6 +489,19 @@ async function openLink(link, timeout = 300000) {
   console.log("link: 5 moments that are no request and step refused with a word");
 }
 {
+  // After x, the step shown is still one of the last request's: the farewell's
+  // releases are no step of it, and the stacks stay as the request left them.
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(Buffer.from("s 0 3 1\nx\n"))}&end=1`);
+  await framesLater(page);
+  const where = await page.evaluate(() => document.getElementById("where").textContent);
+  const [, step, of] = where.match(/step (\d+) of (\d+)/) || [];
+  const boxes = (await drawn(page))["0"] || [];
+  if (step === undefined || Number(step) > Number(of) || boxes.length !== 3)
+    fail(`after x the page says "${where}" over stack 0 drawn ${JSON.stringify(boxes)}`);
+  else console.log(`after x: "${where}", stack 0 as the request left it`);
+  await page.close();
+}
+{
   // A "+" or a "/" in a link's input is no base64url: refused with a word, nothing typed.
   for (const input of ["cyAwIDMgMQo+", "cyAwIDMgMQo/"]) {
     const page = await browser.newPage();
