@@ -595,16 +595,26 @@
     scheduleDraw();
   }
   const step = (by) => moveTo(cursor + by);
-  // The next call, or the return of the innermost call open at the step shown.
+  // From the default mode, which shows a request's end, a jump starts at its start.
+  function fromDefault() {
+    if (mode !== "instant") return false;
+    setMode("step");
+    cursor = span()[0];
+    return true;
+  }
+  // The next call, or the return of the innermost call open at the step shown (from
+  // the default mode: of the request's first call).
   function nextCall() {
+    fromDefault();
     const [, end] = span();
     let at = cursor;
     while (at < end && events[at].event !== "call") at += 1;
     moveTo(at + 1);
   }
   function returnOfCall() {
+    const started = fromDefault();
     const [, end] = span();
-    const depth = stateAt(cursor).frames.length;
+    const depth = started ? 1 : stateAt(cursor).frames.length;
     let at = cursor;
     while (at < end && !(events[at].event === "return" && events[at].depth === depth)) at += 1;
     moveTo(depth === 0 ? end : at + 1);

@@ -502,6 +502,20 @@ async function openLink(link, timeout = 300000) {
   await page.close();
 }
 {
+  // From the default mode, "next call" and "return of this call" jump within the
+  // latest request: to its first call, and to that call's return.
+  const link = `${base}?program=skelvar#in=${b64url(Buffer.from("s 0 3 1\nb 0\n"))}&end=1`;
+  for (const [button, said] of [["#next-call", "Get_Size_R(0) starts"], ["#return", "Get_Size_R returns 3"]]) {
+    const { page } = await openLink(link);
+    await page.click(button);
+    await framesLater(page);
+    const words = await page.evaluate(() => document.getElementById("step").textContent);
+    if (!words.startsWith(said)) fail(`${button} from the default mode shows "${words}", not "${said}..."`);
+    await page.close();
+  }
+  console.log("from the default mode: next call and return of this call jump to the latest request's first call");
+}
+{
   // A "+" or a "/" in a link's input is no base64url: refused with a word, nothing typed.
   for (const input of ["cyAwIDMgMQo+", "cyAwIDMgMQo/"]) {
     const page = await browser.newPage();
