@@ -1,17 +1,19 @@
 #!/usr/bin/python3
 """Writes the watched copy of one teaching file: the same code, line for line, in the
 namespace `watched` inside the file's own, with a report to common/watching.h at each
-function's entry and return, before each statement, after each condition and after
-each local gets a value. The build links both copies; the program runs the watched
-one while its trace is on.
+function's entry and return, before each statement, after each condition, after each
+local gets a value, and at each record made, changed through a pointer or released;
+its using-declarations of the console's reads and of the request loop name the ones
+that tell what a request read. The build links both copies; the program runs the
+watched one while its trace is on.
 
 usage: watch_copy.py SOURCE OUTPUT --name NAME [--include DIR ...]
 
 SOURCE is parsed by clang (libclang's Python bindings, Debian's python3-clang-14);
 NAME is the file as positions name it (relative to the repository). What is inserted
 never holds a line break, so that every position of the copy is the source's own.
-A struct of the file gets a describer at the end of the copy, for its values. The
-build compiles the copy with common/watching.h included first (-include), which
+A struct of the file gets a describer right after it, on its last line, for its
+values. A construct it does not know stops it with the line. The build compiles the copy with common/watching.h included first (-include), which
 costs no line either.
 """
 
@@ -33,7 +35,7 @@ class Copy:
         self.text = text
         self.raw = text.encode()
         self.tu = tu
-        self.inserts = []  # (byte offset, order, text)
+        self.inserts = []  # (byte offset, rank, order, text)
         self.order = 0
         self.conditional = self.preprocessor_blocks()
 
@@ -256,7 +258,7 @@ def describer(struct):
 
 
 def namespaces(copy, cursor, found):
-    """Every namespace of the file with the structs defined right in it."""
+    """Every namespace of the file, the nested ones too."""
     for child in children(cursor):
         if not copy.mine(child):
             continue
