@@ -31,13 +31,18 @@ for target in skelvar skelvar_trace brannoch brannoch_trace number; do
   mkdir "$work/found"
   timeout=1
   memory=1024
+  longest=4096
   if [ "$target" != "${target%_trace}" ]; then
-    timeout=10
-    memory=2048  # the trace of one input held whole, megabytes of it (seen: 804 MB peak)
+    # A traced run tells every statement, local and call: its trace grows with the
+    # square of a long session (a 3,742-byte brannoch input took 44 s under the
+    # sanitizers), so the inputs made are shorter and each has longer.
+    timeout=30
+    memory=2048
+    longest=1024
   fi
   echo "== fuzzing $target (${budget[*]}) from $(ls "$corpus" | wc -l) inputs"
   status=0
-  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=4096 -timeout=$timeout -rss_limit_mb=$memory \
+  build/fuzz/tests/fuzz/${target}_fuzz "${budget[@]}" -max_len=$longest -timeout=$timeout -rss_limit_mb=$memory \
     -dict=tests/fuzz/${target%_trace}.dict -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$target- \
     "$work/found" "$corpus" >"$work/log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY|Test unit written' "$work/log" || true
