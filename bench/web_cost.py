@@ -8,7 +8,8 @@ build (default build/web). For each session and trace mode the figure is the
 session's work: the time of a run on the session less the time of a run on `x`
 alone, the same program with the same arguments (so node's start and the module's
 compilation, the same in both runs, fall out), the median of N interleaved runs.
-The trace goes to a file, as the page's program writes it to the page. Sessions: the
+The trace goes to a file in the form the page asks for (--trace=both: the stack events,
+as JSON and as text), as the page's program writes it to the page. Sessions: the
 complement of two stacks of 100 (`s 0 100 1`, `s 1 100 2`, `w 0 1 2`) with the trace
 the page asks for (without it the work is a fraction of a millisecond natively); a
 generated skelvar session of N requests (bench/session.py's, default 1,000) and a
@@ -56,12 +57,12 @@ def main(argv):
     pairs = pairs or 9
     requests = requests or 1000
     sessions = [
-        ("skelvar", "the complement of two stacks of 100", COMPLEMENT, [["--trace=json"]]),
+        ("skelvar", "the complement of two stacks of 100", COMPLEMENT, [["--trace=both"]]),
         ("skelvar", f"a generated session of {requests} requests",
-         session.skelvar_session(requests, random.Random(1)), [["--trace=json"], []]),
+         session.skelvar_session(requests, random.Random(1)), [["--trace=both"], []]),
         # brannoch's requests are cheap: twenty times as many, for work that shows natively
         ("brannoch", f"a generated session of {20 * requests} requests",
-         session.brannoch_session(20 * requests, random.Random(1)), [["--trace=json"], []]),
+         session.brannoch_session(20 * requests, random.Random(1)), [["--trace=both"], []]),
     ]
     print(f"session work, the median of {pairs} interleaved runs, each less a run on x alone:")
     with tempfile.TemporaryFile() as trace:
