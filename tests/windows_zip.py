@@ -4,7 +4,9 @@ own files under wine, byte for byte the dialogue of the transcripts.
 
 usage: windows_zip.py ZIP WINE SOURCE_DIR
 
-WINE is the program that runs a Windows program (/usr/lib/wine/wine64 on Debian).
+WINE is the command that runs a Windows program, its words split at spaces
+("setarch x86_64 -R /usr/lib/wine/wine64" on Debian: wine without address-space
+randomisation, which now and then keeps it from starting).
 """
 import os
 import subprocess
@@ -37,20 +39,20 @@ def main(zip_path, wine, source):
             for program, transcript in SESSIONS.items():
                 exe = os.path.join(folder, names.get(program + ".exe", program + ".exe"))
                 with open(os.path.join(source, transcript + ".in"), "rb") as typed:
-                    done = subprocess.run([wine, exe], stdin=typed, capture_output=True, timeout=300)
+                    done = subprocess.run([*wine.split(), exe], stdin=typed, capture_output=True, timeout=300)
                 with open(os.path.join(source, transcript + ".out"), "rb") as expected:
                     if done.returncode != 0 or done.stdout != expected.read():
                         failed.append(f"{program}.exe from the zip: status {done.returncode}, "
                                       f"output not that of {transcript}.out")
                     else:
                         print(f"{program}.exe from the zip: {transcript}.in gives {transcript}.out byte for byte")
-                helped = subprocess.run([wine, exe, "--help"], capture_output=True, timeout=300).stdout
+                helped = subprocess.run([*wine.split(), exe, "--help"], capture_output=True, timeout=300).stdout
                 if f"See {program}.html".encode() not in helped:
                     failed.append(f"{program}.exe --help does not name {program}.html")
                 # Every line the program writes ends as on Linux, its options and messages too.
                 quiet = dict(os.environ, WINEDEBUG="-all")  # wine's own err: lines stay out of stderr
-                version = subprocess.run([wine, exe, "--version"], capture_output=True, timeout=300).stdout
-                refused = subprocess.run([wine, exe, "--frobnicate"], capture_output=True, timeout=300,
+                version = subprocess.run([*wine.split(), exe, "--version"], capture_output=True, timeout=300).stdout
+                refused = subprocess.run([*wine.split(), exe, "--frobnicate"], capture_output=True, timeout=300,
                                          env=quiet).stderr
                 ends = [what for what, text in (("--help", helped), ("--version", version),
                                                 ("a refused option", refused))
