@@ -47,9 +47,9 @@ int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_A
         }
     }
     Attach_Standard_Console();
+    std::set_new_handler(Stop_Out_Of_Memory);  // from the trace's first event on
     if (Trace_Asked)
         Start_Trace(*Trace_Asked, *Program.Trace, Trace_File != nullptr ? Write_Trace_File : nullptr, true);
-    std::set_new_handler(Stop_Out_Of_Memory);
     try {
         (Trace_Asked ? Program.Watched_Run : Program.Run)();
     } catch (const std::bad_alloc &) {  // a size no allocation could meet, say
@@ -71,6 +71,7 @@ constexpr const char *Trace_Options =
     "      --trace=json  the same as JSON Lines, one object a line, for tools\n"
     "      --trace=both  each event as its JSON line, then its text lines (for the web page)\n"
     "      --trace=text  the same as --trace\n"
+    "      --trace=compact  the JSON Lines' events as compact binary records, for tools\n"
     "      --trace-file=PATH  write the trace into the file PATH instead (with --trace alone\n"
     "                    as text), keeping standard error for the program's messages\n";
 // Where the manual is: a page of the system's manual, or a page beside the program in
@@ -165,9 +166,12 @@ std::optional<int> Read_Options(const Program_T &Program, bool Traceable, int Ar
                 Asked.Trace = Trace_Json;
             else if (Value == "both")
                 Asked.Trace = Trace_Both;
+            else if (Value == "compact")
+                Asked.Trace = Trace_Compact;
             else
                 return Refuse(Program, "invalid argument '" + std::string(Value) +
-                                           "' for '--trace'\nValid arguments are 'text', 'json' and 'both'.");
+                                           "' for '--trace'\nValid arguments are 'text', 'json', 'both' and "
+                                           "'compact'.");
         } else if (Traceable && Argument.starts_with(Trace_File_Option)) {
             if (Argument.size() == Trace_File_Option.size())
                 return Refuse(Program, "'--trace-file=' names no file");

@@ -91,6 +91,20 @@ void Write_Trace_Line(std::string_view Text) {
     Lines.Written_Before = Mark.Written;
 }
 
+// The dialogue is flushed only when it has grown: these records come by the million.
+void Write_Trace_Bytes(const char *Bytes, std::size_t Length) {
+    const std::uint64_t Written = Output_Mark().Written;
+    if (!Lines.Stopping && Written != Lines.Written_Before) Flush_Console();
+    Lines.Written_Before = Written;
+    Hold_Or_Write(Bytes, Length);
+}
+
+void Write_Last_Trace_Bytes(const char *Bytes, std::size_t Length) {
+    Write_Held_Lines();
+    Lines.Stopping = true;
+    Hold_Or_Write(Bytes, Length);
+}
+
 bool Q_Trace_On_Standard_Error() { return Lines.Sink == Write_Error; }
 
 // Message and Detail are short texts of the program's own (and the system's words for

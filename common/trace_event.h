@@ -1,6 +1,7 @@
-// TRACE_EVENT: the events of the trace and the two writers that turn them into lines
-// on standard error: text for people, every line starting "| ", or JSON Lines for
-// tools, one object a line. For the trace's own files and its tests.
+// TRACE_EVENT: the events of the trace and the writers that turn them into lines on
+// standard error: text for people, every line starting "| ", or JSON Lines for tools,
+// one object a line; or into the compact trace's binary records. For the trace's own
+// files and its tests.
 //
 // The dialogue written so far is flushed before each line, so that both streams into
 // one place keep their order. Standard error is written as carefully as standard
@@ -194,15 +195,25 @@ struct Request_Header_T {
     const std::vector<Trace_Answer_T> *Answers;
 };
 
-// The two writers.
+// The writers.
 void Write_Text_Event(const Trace_Event_T &Event);
 void Write_Text_Header(const Request_Header_T &Header);
 void Write_Json_Event(const Trace_Event_T &Event);
+void Write_Compact_Event(const Trace_Event_T &Event);
+
+// Writes the lines held and then the compact stop record of Message (and Detail, or
+// null). Needs no free store.
+void Write_Compact_Stop(const char *Message, const char *Detail);
 
 // For the writers: writes Text and a line break on standard error, after the
 // dialogue so far; first a line break that ends a dialogue line left open, where the
 // two streams share a file and the line is really open there.
 void Write_Trace_Line(std::string_view Text);
+
+// For the compact writer: writes Length bytes of Bytes as they are, after the dialogue
+// so far; the last ones, once the program stops, without flushing the dialogue again.
+void Write_Trace_Bytes(const char *Bytes, std::size_t Length);
+void Write_Last_Trace_Bytes(const char *Bytes, std::size_t Length);
 
 // For tests: the entries the trace sees in Stack, bottom first, and the program's
 // own stacks in slot order. The trace must be on.

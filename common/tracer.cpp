@@ -51,12 +51,28 @@ struct Frame_T {
     std::size_t Size_Before;  // of Stack1: a utility that answers nothing is told by what it removed
 };
 
+// What the tracer does on a function's entry or return, besides telling it.
+enum Role_T : unsigned {
+    Plain_Role = 0,
+    Utility_Role = 1,
+    Push_Role = 2,
+    Pop_Role = 4,
+    Create_Role = 8,
+    Free_Stack_Role = 16,
+    Make_Role = 32,
+    Unstore_Role = 64,
+    Free_Name_Role = 128,
+    Slotting_Role = 256,
+    Keeps_Arguments = Push_Role | Make_Role | Slotting_Role,  // read again on the return
+};
+
 // A call of any function of the teaching code that has not yet returned.
 struct Code_Frame_T {
     const char *File;
     const char *Function;
     unsigned Line;  // the statement running
-    std::vector<Named_T> Arguments;
+    unsigned Role;
+    std::vector<Named_T> Arguments;  // when the role needs them on the return
 };
 
 // The request under way: what it read and what it cost.
@@ -78,8 +94,8 @@ const Value_T *Value_Named(const Named_List_T &Given, std::string_view Name) {
     return Found == Given.end() ? nullptr : &Found->Value;
 }
 
-const Value_T *Argument(const Code_Frame_T &Frame, std::string_view Name) {
-    return Value_Named(Frame.Arguments, Name);
+const Value_T *Argument(std::span<const Named_T> Arguments, std::string_view Name) {
+    return Value_Named(Arguments, Name);
 }
 
 const Value_T *Field(const Value_T *Record, std::string_view Name) {
@@ -101,15 +117,16 @@ public:
     void Entered(const char *File, const char *Function, unsigned Line,
                  std::span<const Named_T> Arguments) override {
         const Position_T Caller = Here();
-        Code.push_back({File, Function, Line, {Arguments.begin(), Arguments.end()}});
-        const Code_Frame_T &Frame = Code.back();
-        if (Utility(Function)) Called(Frame, Caller);
-        if (Is(Function, "Pop")) Popped(Address_Of(Argument(Frame, "Stack")), Caller);
-        if (Is(Function, "Free_Stack")) Released(Address_Of(Argument(Frame, "Stack")));
-        if (Is(Function, "Free_RecMemory")) Unstored(Address_Of(Field(Argument(Frame, "KAPRec"), "Address")));
-        if (Is(Function, "Free_String") && Address_Of(Argument(Frame, "Name")) != nullptr)
-            Name_Released(Address_Of(Argument(Frame, "Name")));
-        if (Code_Wanted()) Emit(Enter_Event{Depth(), Function, {File, Line}, Show(Frame.Arguments)});
+        const unsigned Role = Role_Of(Function);
+        Code.push_back({File, Function, Line, Role, {}});
+        if ((Role & Keeps_Arguments) != 0) Code.back().Arguments.assign(Arguments.begin(), Arguments.end());
+        if ((Role & Utility_Role) != 0) Called(Function, Arguments, Caller);
+        if ((Role & Pop_Role) != 0) Popped(Address_Of(Argument(Arguments, "Stack")), Caller);
+        if ((Role & Free_Stack_Role) != 0) Released(Address_Of(Argument(Arguments, "Stack")));
+        if ((Role & Unstore_Role) != 0) Unstored(Address_Of(Field(Argument(Arguments, "KAPRec"), "Address")));
+        if ((Role & Free_Name_Role) != 0 && Address_Of(Argument(Arguments, "Name")) != nullptr)
+            Name_Released(Address_Of(Argument(Arguments, "Name")));
+        if (Code_Wanted()) Emit(Enter_Event{Depth(), Function, {File, Line}, Show(Arguments)});
     }
 
     // The stack events of the call come first, then its leave, at the depth it ran at.
@@ -117,13 +134,14 @@ public:
         const Code_Frame_T &Frame = Code.back();
         const int Ran_At = Depth();
         const char *const Function = Frame.Function;
-        if (Is(Function, "Push")) Pushed(Frame, Below());
-        if (Is(Function, "Create_Stack") && Answer != nullptr) Made(Answer->Address);
-        if (Is(Function, "Make_KAPRec") && Answer != nullptr) Stored(Frame, *Answer);
-        if (Utility(Function)) Returned(Answer, Here());
-        if (Is(Function, Names.Slotting.Function) && Names.Slotting.Slot_Argument != nullptr)
-            Slot(static_cast<int>(Argument(Frame, Names.Slotting.Slot_Argument)->Integer),
-                 Address_Of(Argument(Frame, Names.Slotting.Stack_Argument)));
+        const unsigned Role = Frame.Role;
+        if ((Role & Push_Role) != 0) Pushed(Frame, Below());
+        if ((Role & Create_Role) != 0 && Answer != nullptr) Made(Answer->Address);
+        if ((Role & Make_Role) != 0 && Answer != nullptr) Stored(Frame, *Answer);
+        if ((Role & Utility_Role) != 0) Returned(Answer, Here());
+        if ((Role & Slotting_Role) != 0 && Names.Slotting.Slot_Argument != nullptr)
+            Slot(static_cast<int>(Argument(Frame.Arguments, Names.Slotting.Slot_Argument)->Integer),
+                 Address_Of(Argument(Frame.Arguments, Names.Slotting.Stack_Argument)));
         if (Code_Wanted())
             Emit(Leave_Event{Ran_At, Function,
                              Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
@@ -220,12 +238,15 @@ public:
             Write_Held_Lines();
             return false;
         }
-        Write_Stop_Event(Message, Detail);
+        if (Format == Trace_Compact)
+            Write_Compact_Stop(Message, Detail);
+        else
+            Write_Stop_Event(Message, Detail);
         return Q_Trace_On_Standard_Error();
     }
 
     void Ends(int Status) override {
-        if (Format != Trace_Text) Write_Json_Event(End_Event{Status});
+        if (Format != Trace_Text) Write_Machine_Event(End_Event{Status});
         Write_Held_Lines();
     }
 
@@ -240,13 +261,42 @@ private:
     // --trace=both writes the text lines only while they are wanted (in the page: its pane open).
     bool Text_Asked() const { return Format != Trace_Both || Q_Text_Trace_Wanted(); }
 
-    // The code's own events are the JSON trace's alone: the page's channel
-    // (--trace=both) has the stack events, as many as it can draw.
-    bool Code_Wanted() const { return Format == Trace_Json; }
+    // The code's own events are the JSON and compact traces' alone: the page's
+    // channel (--trace=both) has the stack events, as many as it can draw.
+    bool Code_Wanted() const { return Format == Trace_Json || Format == Trace_Compact; }
+
+    // An event for tools, in the form they asked for.
+    void Write_Machine_Event(const Trace_Event_T &Event) const {
+        if (Format == Trace_Compact)
+            Write_Compact_Event(Event);
+        else
+            Write_Json_Event(Event);
+    }
 
     bool Utility(const char *Function) const {
         return std::any_of(Names.Utilities.begin(), Names.Utilities.end(),
                            [Function](const char *Known) { return Is(Function, Known); });
+    }
+
+    // The role of Function, found by its name once and then by its address: the
+    // watched copy names each function with one literal.
+    unsigned Role_Of(const char *Function) {
+        const auto [Known, New] = Roles.try_emplace(Function, Plain_Role);
+        if (!New) return Known->second;
+        const std::pair<const char *, Role_T> By_Name[] = {{"Push", Push_Role},
+                                                           {"Pop", Pop_Role},
+                                                           {"Create_Stack", Create_Role},
+                                                           {"Free_Stack", Free_Stack_Role},
+                                                           {"Make_KAPRec", Make_Role},
+                                                           {"Free_RecMemory", Unstore_Role},
+                                                           {"Free_String", Free_Name_Role}};
+        unsigned Role = Utility(Function) ? Utility_Role : Plain_Role;
+        for (const auto &[Name, Named_Role] : By_Name)
+            if (Is(Function, Name)) Role |= Named_Role;
+        if (Names.Slotting.Function != nullptr && Is(Function, Names.Slotting.Function))
+            Role |= Slotting_Role;
+        Known->second = Role;
+        return Role;
     }
 
     // The statement running in the innermost call, and in the one below it.
@@ -316,7 +366,7 @@ private:
                        [this](const Field_T &Given) { return std::pair(Given.Name, Show(Given.Value)); });
         return Shown_Fields;
     }
-    Shown_Fields_T Show(const std::vector<Named_T> &Arguments) {
+    Shown_Fields_T Show(std::span<const Named_T> Arguments) {
         Shown_Fields_T Shown_Arguments;
         for (const Named_T &Given : Arguments)
             if (Given.Value.Kind != Value_T::Nothing)
@@ -353,18 +403,18 @@ private:
     }
 
     // A utility starts: the element it seeks when its first argument is one, and its stacks.
-    void Called(const Code_Frame_T &Code_Frame, const Position_T &Caller) {
+    void Called(const char *Function, std::span<const Named_T> Arguments, const Position_T &Caller) {
         std::optional<Trace_Item_T> Element;
         std::vector<const void *> Handles;
-        for (const Named_T &Given : Code_Frame.Arguments) {
+        for (const Named_T &Given : Arguments) {
             if (Given.Value.Kind == Value_T::Number && Handles.empty() && !Element)
                 Element = Trace_Item_T{static_cast<std::int16_t>(Given.Value.Integer), 0};
             if (Given.Value.Kind == Value_T::Pointer) Handles.push_back(Given.Value.Address);
         }
         const void *const Stack1 = Handles.empty() ? nullptr : Handles[0];
         const void *const Stack2 = Handles.size() < 2 ? nullptr : Handles[1];
-        Frames.push_back({Code_Frame.Function, Element, Stack1, Stack2, Picture(Stack1).Items.size()});
-        Call_Event Event{Depth(), Code_Frame.Function, Element, {Shown(Stack1)}, Caller};
+        Frames.push_back({Function, Element, Stack1, Stack2, Picture(Stack1).Items.size()});
+        Call_Event Event{Depth(), Function, Element, {Shown(Stack1)}, Caller};
         if (Stack2 != nullptr) Event.Stacks.push_back(Shown(Stack2));
         Emit(Event);
     }
@@ -393,8 +443,8 @@ private:
         Picture(Stack).Name = Built_Name();
         Emit(Create_Event{Depth(), Name_Of(Stack)});
         const bool Slotting = Names.Slotting.Function != nullptr && Names.Slotting.Slot_Argument == nullptr;
-        if (Slotting && std::any_of(Code.begin(), Code.end(), [this](const Code_Frame_T &Frame) {
-                return Is(Frame.Function, Names.Slotting.Function);
+        if (Slotting && std::any_of(Code.begin(), Code.end(), [](const Code_Frame_T &Frame) {
+                return (Frame.Role & Slotting_Role) != 0;
             }))
             Slot(static_cast<int>(Slots.size()), Stack);
     }
@@ -407,8 +457,8 @@ private:
 
     // Push has returned: its entry is an element, or a key with the record it addresses.
     void Pushed(const Code_Frame_T &Frame, const Position_T &Where) {
-        const void *const Stack = Address_Of(Argument(Frame, "Stack"));
-        const Value_T *const Entry = Argument(Frame, "NewElement");
+        const void *const Stack = Address_Of(Argument(Frame.Arguments, "Stack"));
+        const Value_T *const Entry = Argument(Frame.Arguments, "NewElement");
         Trace_Item_T Item{};
         if (Entry != nullptr && Entry->Kind == Value_T::Record) {
             const Value_T *const Key = Field(Entry, "Key");
@@ -434,7 +484,7 @@ private:
     void Stored(const Code_Frame_T &Frame, const Value_T &Answer) {
         const void *const Record = Address_Of(Field(&Answer, "Address"));
         const Value_T *const Key = Field(&Answer, "Key");
-        const Value_T *const Rec = Argument(Frame, "Rec");
+        const Value_T *const Rec = Argument(Frame.Arguments, "Rec");
         const void *const Name = Address_Of(Field(Rec, "Name"));
         const Value_T *const Mode = Field(Rec, "Mode");
         const auto Key_Value = static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0);
@@ -484,8 +534,9 @@ private:
     void Emit(const Trace_Event_T &Event) {
         if (Code_Wanted()) Tell_Output();
         if (Text_Event(Event)) ++Since_Checkpoint;  // the stack events: the same in every format
-        if (Format != Trace_Text) Write_Json_Event(Event);
-        if (Format == Trace_Json || !Text_Wanted) return;
+        if (Format != Trace_Text) Write_Machine_Event(Event);
+        if (Format != Trace_Text && Format != Trace_Both) return;
+        if (!Text_Wanted) return;
         const bool Setting_Up =
             std::holds_alternative<Create_Event>(Event) || std::holds_alternative<Slot_Event>(Event);
         if (!Session && Setting_Up) return;
@@ -500,13 +551,16 @@ private:
     // The console is flushed before each trace line anyway: what it hands over now is
     // what the dialogue wrote since the last event.
     void Tell_Output() {
+        const std::uint64_t Written = Output_Mark().Written;
+        if (Written == Told_Written) return;  // nothing written since: no flush needed
+        Told_Written = Written;
         Flush_Console();
         if (Unsaid_Output.empty()) return;
         std::string Bytes;
         Bytes.swap(Unsaid_Output);
         const std::uint64_t Offset = Output_Offset;
         Output_Offset += Bytes.size();
-        Write_Json_Event(Output_Event{Depth(), Offset, std::move(Bytes)});
+        Write_Machine_Event(Output_Event{Depth(), Offset, std::move(Bytes)});
     }
 
     static bool Text_Event(const Trace_Event_T &Event) {
@@ -526,9 +580,11 @@ private:
     std::unordered_map<const void *, int> Owners;                // the record each stored name belongs to
     std::unordered_map<const void *, long long> Heap;            // the id of each record and node alive
     std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
+    std::unordered_map<const char *, unsigned> Roles;            // of each function seen
     int Records_Made = 0;
     long long Heap_Made = 0;
     std::uint64_t Output_Offset = 0;  // dialogue bytes told so far
+    std::uint64_t Told_Written = 0;   // the dialogue's length when it was last told
     std::string Unsaid_Output;        // handed over since the last event
     std::vector<Frame_T> Frames;      // the utilities' calls, innermost last
     std::vector<Code_Frame_T> Code;   // every call of the teaching code, innermost last
@@ -550,7 +606,7 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
     Tracer.emplace(Format, Names);
     Start_Trace_Lines(Given, Hold);
     Watch(&*Tracer);
-    if (Format == Trace_Json)
+    if (Format == Trace_Json || Format == Trace_Compact)
         Show_Output([](const char *Text, std::size_t Length) { Tracer->Wrote(Text, Length); });
     Tracer->Begin();
 }

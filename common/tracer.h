@@ -17,8 +17,9 @@
 namespace common {
 
 // Text, JSON Lines, or both, each event as its JSON line and then its text lines (for
-// the browser page, which tells them apart by their first character).
-enum Trace_Format_T { Trace_Text, Trace_Json, Trace_Both };
+// the browser page, which tells them apart by their first character); or the JSON
+// Lines' events as compact binary records.
+enum Trace_Format_T { Trace_Text, Trace_Json, Trace_Both, Trace_Compact };
 
 // Where trace lines go: writes all Length bytes of Text; false when it could not.
 using Trace_Sink_T = bool (*)(const char *Text, std::size_t Length);

@@ -23,7 +23,8 @@ with 100 elements):
   linked lists rebuilt from new, set and delete keep the sequence's invariants (and a
   stack's position at its head) after every operation of the stack's modules, and
   equal the stacks that the stack events build after every request; the output
-  events joined are standard output.
+  events joined are standard output;
+- --trace=compact's records read back as the JSON trace's events, every one.
 With --plant, a fault is planted in one session's trace for each of those checks (a
 line off by one, a local's value, a link left out, a byte of dialogue left out), and
 each must be found.
@@ -34,6 +35,9 @@ import random
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import compact_trace  # noqa: E402
 
 SESSIONS = 40
 # Two 100-element stacks and every utility on them: the widest lines and the deepest calls.
@@ -88,6 +92,19 @@ def run(program, lines, *options, merged=False):
     if done.returncode != 0:
         raise Failure(f"exit status {done.returncode} with {options}")
     return done.stdout, done.stderr
+
+
+def check_compact(compact, events):
+    """The compact trace reads back as the JSON trace's events."""
+    try:
+        read = list(compact_trace.events(compact))
+    except (ValueError, IndexError, KeyError) as failure:
+        raise Failure(f"the compact trace does not read back: {failure!r}")
+    for number, (told, json_told) in enumerate(zip(read, events)):
+        if told != json_told:
+            raise Failure(f"compact event {number} reads {told}; the JSON trace has {json_told}")
+    if len(read) != len(events):
+        raise Failure(f"the compact trace has {len(read)} events, the JSON trace {len(events)}")
 
 
 def check_text(trace):
@@ -544,6 +561,13 @@ def planted(name, program):
             missed.append(label)
         except Failure as failure:
             print(f"planted {label}: found ({failure})")
+    _, compact = run(program, lines, "--trace=compact")
+    changed = compact[:-1] + bytes([compact[-1] ^ 2])  # the end record's status
+    try:
+        check_compact(changed, parse_json(json_trace, event_table()))
+        missed.append("a compact record changed")
+    except Failure as failure:
+        print(f"planted a compact record changed: found ({failure})")
     if missed:
         print(f"planted faults not found: {missed}")
         return 1
@@ -565,7 +589,8 @@ def main(name, program):
             traced, text = run(program, lines, "--trace")
             as_json, json_trace = run(program, lines, "--trace=json")
             as_both, both_trace = run(program, lines, "--trace=both")
-            if traced != plain or as_json != plain or as_both != plain:
+            as_compact, compact = run(program, lines, "--trace=compact")
+            if traced != plain or as_json != plain or as_both != plain or as_compact != plain:
                 raise Failure("standard output differs with a trace")
             both = both_trace.split(b"\n")[:-1]
             stack_events = b"".join(line + b"\n" for line in json_trace.split(b"\n")[:-1]
@@ -578,6 +603,7 @@ def main(name, program):
                 raise Failure("no trace")
             widest = max(widest, check_text(text))
             events = parse_json(json_trace, table)
+            check_compact(compact, events)
             counted, told = check_json(name, lines, plain, events)
             seen = check_machine(name, events, plain, sources)
             for key in machine_counts:
@@ -594,7 +620,7 @@ def main(name, program):
              if name == "skelvar" else "")
           + f"; {machine_counts['lines']} line events on statements of their functions, "
             f"{machine_counts['returns']} returns as their locals say, {machine_counts['lists']} list checks "
-            f"on the free store, the output events the dialogue")
+            f"on the free store, the output events the dialogue, the compact trace the JSON trace's events")
     return 0
 
 

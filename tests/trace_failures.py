@@ -8,16 +8,21 @@ usage: trace_failures.py skelvar|brannoch PROGRAM
 In each trace form the run ends with status 1 and its message told once: with
 --trace=json every line of standard error is a JSON object, the stop event (the
 message) comes once, just before the end event; --trace=both is the same for its
-JSON lines, its other lines being text trace lines; with --trace the message is a
-plain line, the last, after every trace line.
+JSON lines, its other lines being text trace lines; --trace=compact's records read
+back whole, with the stop just before the end; with --trace the message is a plain
+line, the last, after every trace line.
 """
 import json
 import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import compact_trace  # noqa: E402
+
 SESSION = {"skelvar": b"s 0 3 1\nw 0 0 1\np 0\nx\n", "brannoch": b"a 1 Anne 1\ns\nr\nx\n"}
-FORMS = {"--trace": (False, True), "--trace=json": (True, False), "--trace=both": (True, True)}
+FORMS = {"--trace": (False, True), "--trace=json": (True, False), "--trace=both": (True, True),
+         "--trace=compact": (False, False)}
 
 
 class Failure(Exception):
@@ -29,10 +34,23 @@ def run(program, option, stdin, stdout, *more):
     return done.returncode, done.stderr
 
 
+def check_stop(events, message):
+    stops = [event for event in events if event["event"] == "stop"]
+    if len(stops) != 1 or stops[0]["message"] != message:
+        raise Failure(f"stop events {stops}, not one of {message!r}")
+    if events[-2:] != [stops[0], {"event": "end", "depth": 0, "status": 1}]:
+        raise Failure(f"the trace ends {events[-2:]}")
+
+
 def check(name, option, status, errors, message):
     json_lines, text_lines = FORMS[option]
     if status != 1:
         raise Failure(f"exit status {status}")
+    if option == "--trace=compact":
+        try:
+            return check_stop(list(compact_trace.events(errors)), message)
+        except (ValueError, IndexError) as failure:
+            raise Failure(f"the compact trace does not read back: {failure}")
     if not errors.endswith(b"\n"):
         raise Failure("standard error does not end with a line break")
     lines = errors.split(b"\n")[:-1]
@@ -46,11 +64,7 @@ def check(name, option, status, errors, message):
                 events.append(json.loads(line.decode("utf-8", "surrogateescape")))
             except ValueError:
                 raise Failure(f"a line that is not JSON: {line[:80]!r}")
-        stops = [event for event in events if event["event"] == "stop"]
-        if len(stops) != 1 or stops[0]["message"] != message:
-            raise Failure(f"stop events {stops}, not one of {message!r}")
-        if events[-2:] != [stops[0], {"event": "end", "depth": 0, "status": 1}]:
-            raise Failure(f"the trace ends {events[-2:]}")
+        check_stop(events, message)
     else:
         if lines[-1] != plain or lines.count(plain) != 1:
             raise Failure(f"the message is not said once, last: {lines[-3:]}")

@@ -18,7 +18,7 @@ TEST(OutOfMemoryDeathTest, BrannochStopsCleanlyAtEveryAllocation) {
 // The same with the trace on, in each of its forms: the trace stays whole to its end.
 TEST(OutOfMemoryDeathTest, BrannochTraceStaysWholeAtEveryAllocation) {
     const Program_T Traced{"brannoch", "", Run_Brannoch, &Trace_Names, watched::Run_Brannoch};
-    for (const char *Option : {"--trace", "--trace=json", "--trace=both"})
+    for (const char *Option : {"--trace", "--trace=json", "--trace=both", "--trace=compact"})
         out_of_memory::Expect_Traced_Stop_At_Every_Allocation(Traced, Option, "a 12 Anne 2\ns\nr\nx\n");
 }
 

@@ -97,6 +97,16 @@ inline void Expect_Clean_Stop_At_Every_Allocation(const common::Program_T &Progr
     std::printf("failure points covered: %ld\n", Points);
 }
 
+// A compact trace that stopped: its stop record once, then its end record, last.
+inline std::string Stopped_Compact_Fault(const std::string &Errors) {
+    const std::string Message = "out of memory: stopping";
+    const std::string Last = "X" + std::string(1, static_cast<char>(Message.size())) + Message + "E\x02";
+    if (Errors.size() < Last.size() || Errors.compare(Errors.size() - Last.size(), Last.size(), Last) != 0)
+        return "the compact trace does not end with the stop and the end";
+    if (Errors.find(Message) != Errors.size() - Last.size() + 2) return "the stop is told more than once";
+    return "";
+}
+
 // What a traced run that stopped wrote on standard error, as a person or a tool reads
 // it: empty when it is right, else what is wrong. A JSON trace (--trace=json, and the
 // JSON lines of --trace=both) is objects alone, the stop event once and the end last;
@@ -151,7 +161,11 @@ inline void Expect_Traced_Stop_At_Every_Allocation(const common::Program_T &Prog
             EXPECT_EXIT(
                 Run_On_Files(Program, Input, Output, static_cast<long>(FailAt), How, "", Option, Errors),
                 ::testing::ExitedWithCode(1), "^$");
-            EXPECT_EQ(Stopped_Trace_Fault(Read_File(Errors), Program.Name, Json, Text), "")
+            const std::string Written = Read_File(Errors);
+            EXPECT_EQ(std::string(Option) == "--trace=compact"
+                          ? Stopped_Compact_Fault(Written)
+                          : Stopped_Trace_Fault(Written, Program.Name, Json, Text),
+                      "")
                 << Option << ", allocation " << FailAt << " of " << Points
                 << (How == fail_alloc::Once ? " failing alone" : " and every later one failing");
         }

@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"--trace=JSON"},
             2,
             "",
-            "echo: invalid argument 'JSON' for '--trace'\nValid arguments are 'text', 'json' and "
-            "'both'.\nTry 'echo --help'.\n",
+            "echo: invalid argument 'JSON' for '--trace'\nValid arguments are 'text', 'json', 'both' "
+            "and 'compact'.\nTry 'echo --help'.\n",
             true},
         Command_Line_Case{"trace_file_unnamed",
                           {"--trace-file="},

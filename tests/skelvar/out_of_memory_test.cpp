@@ -19,7 +19,7 @@ TEST(OutOfMemoryDeathTest, SkelvarStopsCleanlyAtEveryAllocation) {
 // The same with the trace on, in each of its forms: the trace stays whole to its end.
 TEST(OutOfMemoryDeathTest, SkelvarTraceStaysWholeAtEveryAllocation) {
     const Program_T Traced{"skelvar", "", Run_Skelvar, &Trace_Names, watched::Run_Skelvar};
-    for (const char *Option : {"--trace", "--trace=json", "--trace=both"})
+    for (const char *Option : {"--trace", "--trace=json", "--trace=both", "--trace=compact"})
         out_of_memory::Expect_Traced_Stop_At_Every_Allocation(Traced, Option, "s 0 1 1\nd 5 0\nx\n");
 }
 
