@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "trace_event.h"
 
@@ -32,8 +32,10 @@ public:
     }
     void Count(unsigned long long Value) {
         Room(10);
-        for (; Value >= 0x80; Value >>= 7) Bytes[Used++] = static_cast<char>((Value & 0x7f) | 0x80);
-        Bytes[Used++] = static_cast<char>(Value);
+        char *Next = Bytes.get() + Used;
+        for (; Value >= 0x80; Value >>= 7) *Next++ = static_cast<char>((Value & 0x7f) | 0x80);
+        *Next++ = static_cast<char>(Value);
+        Used = static_cast<std::size_t>(Next - Bytes.get());
     }
     void Signed(long long Value) {
         const auto Bits = static_cast<unsigned long long>(Value);
@@ -42,7 +44,7 @@ public:
     void Text(std::string_view Value) {
         Count(Value.size());
         Room(Value.size());
-        std::memcpy(Bytes.data() + Used, Value.data(), Value.size());
+        std::memcpy(Bytes.get() + Used, Value.data(), Value.size());
         Used += Value.size();
     }
     // A name of the code's own (a literal, so its address tells it): its number, or 0
@@ -100,11 +102,18 @@ public:
         Used = 0;
         Byte(static_cast<unsigned char>(Kind));
     }
-    std::string_view View() const { return {Bytes.data(), Used}; }
+    std::string_view View() const { return {Bytes.get(), Used}; }
 
 private:
     void Room(std::size_t Length) {
-        if (Length > Bytes.size() - Used) Bytes.resize(std::max(2 * Bytes.size(), Used + Length + 256));
+        if (Length > Capacity - Used) Grow(Length);
+    }
+    void Grow(std::size_t Length) {
+        const std::size_t Larger = std::max(2 * Capacity, Used + Length + 256);
+        auto Moved = std::make_unique<char[]>(Larger);
+        if (Used > 0) std::memcpy(Moved.get(), Bytes.get(), Used);
+        Bytes = std::move(Moved);
+        Capacity = Larger;
     }
 
     struct Recent_T {
@@ -113,7 +122,8 @@ private:
     };
     static constexpr std::size_t Recent_Size = 64;
 
-    std::vector<char> Bytes;  // made at the first record: nothing is allocated before main
+    std::unique_ptr<char[]> Bytes;  // made at the first record: nothing is allocated before main
+    std::size_t Capacity = 0;
     std::size_t Used = 0;
     Recent_T Recent[Recent_Size];
     std::unordered_map<const void *, unsigned long long> Names;
