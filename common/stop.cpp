@@ -46,8 +46,8 @@ void Say(const char *Message, const char *Detail) {
 
 // The frames still open are not unwound: their memory goes with the process.
 void Say_Failure(const char *Message, const char *Detail) {
-    Watcher_T *const Watching = Watcher();
-    if (Watching == nullptr || !Watching->Stopping(Message, Detail)) Say(Message, Detail);
+    Watcher_T *const Told = Watcher();
+    if (Told == nullptr || !Told->Stopping(Message, Detail)) Say(Message, Detail);
 }
 
 void Stop(const char *Message) {

@@ -50,7 +50,7 @@ bool Plain(char Byte) { return Byte >= 0x20 && Byte < 0x7f && Byte != '"' && Byt
 // A field's name or a fixed piece of a line, its length known where it is written.
 struct Literal_T {
     template <std::size_t N>
-    consteval Literal_T(const char (&Text)[N]) : Text(Text), Length(N - 1) {}  // NOLINT: made from literals
+    consteval Literal_T(const char (&Given)[N]) : Text(Given), Length(N - 1) {}  // NOLINT: made from literals
     const char *Text;
     std::size_t Length;
 };

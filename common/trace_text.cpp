@@ -48,7 +48,8 @@ std::string Name_Text(const std::string &Name) {
                         static_cast<unsigned char>(Name[At + 1]) < 0xa0 &&
                         static_cast<unsigned char>(Name[At + 1]) >= 0x80;
         if (Byte < 0x20 || Byte == 0x7f || C1) {
-            for (const unsigned char Escaped : C1 ? std::string(Name, At++, 2) : std::string(1, Name[At])) {
+            for (const char Each : C1 ? std::string(Name, At++, 2) : std::string(1, Name[At])) {
+                const auto Escaped = static_cast<unsigned char>(Each);
                 Shown += "\\x";
                 Shown += Hex[Escaped >> 4];
                 Shown += Hex[Escaped & 15];

@@ -23,12 +23,12 @@ namespace common {
 
 Watcher_T *watch_detail::Watching = nullptr;
 
-void Watch(Watcher_T *Watching) { watch_detail::Watching = Watching; }
+void Watch(Watcher_T *Given) { watch_detail::Watching = Given; }
 
 void Stop_Watching(int Status) {
-    Watcher_T *const Watching = watch_detail::Watching;
+    Watcher_T *const Told = watch_detail::Watching;
     watch_detail::Watching = nullptr;  // nothing is told after the end, not even by a failed write
-    if (Watching != nullptr) Watching->Ends(Status);
+    if (Told != nullptr) Told->Ends(Status);
 }
 
 namespace {

@@ -84,7 +84,7 @@ extern Watcher_T *Watching;  // null while nobody watches
 }
 
 // Whoever watches from now on; null: nobody.
-void Watch(Watcher_T *Watching);
+void Watch(Watcher_T *Given);
 
 // Tells the watcher that the run ends with Status, and stops watching.
 void Stop_Watching(int Status);
@@ -102,17 +102,17 @@ namespace watch_detail {
 // The telling itself, out of the way of the console's operations: never inlined,
 // kept apart as code that seldom runs.
 template <typename... Parameters, typename... Arguments>
-[[gnu::cold, gnu::noinline]] void Tell_Watcher(Watcher_T *Watching, void (Watcher_T::*What)(Parameters...),
+[[gnu::cold, gnu::noinline]] void Tell_Watcher(Watcher_T *Told, void (Watcher_T::*What)(Parameters...),
                                                Arguments... Given) {
-    (Watching->*What)(Given...);
+    (Told->*What)(Given...);
 }
 }  // namespace watch_detail
 
 // Calls What on the watcher with Arguments, while there is one.
 template <typename... Parameters, typename... Arguments>
 inline void Tell(void (Watcher_T::*What)(Parameters...), Arguments... Given) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) [[unlikely]]
-        watch_detail::Tell_Watcher(Watching, What, Given...);
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) [[unlikely]]
+        watch_detail::Tell_Watcher(Told, What, Given...);
 }
 
 }  // namespace common

@@ -66,15 +66,14 @@ Named_T Named(const char *Name, const T &Value) {
 class Frame_T {
 public:
     Frame_T(const char *File, const char *Function, unsigned Line, std::initializer_list<Named_T> Arguments) {
-        if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
-            Watching->Entered(File, Function, Line,
-                              std::span<const Named_T>(Arguments.begin(), Arguments.size()));
+        if (Watcher_T *const Told = Watcher(); Told != nullptr)
+            Told->Entered(File, Function, Line,
+                          std::span<const Named_T>(Arguments.begin(), Arguments.size()));
     }
     Frame_T(const Frame_T &) = delete;
     Frame_T &operator=(const Frame_T &) = delete;
     ~Frame_T() {
-        if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
-            Watching->Left(Answered ? &Answer : nullptr);
+        if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Left(Answered ? &Answer : nullptr);
     }
 
     // The answer of a return statement, handed back unchanged.
@@ -103,18 +102,17 @@ private:
 };
 
 inline void Line(unsigned At) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Statement(At);
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Statement(At);
 }
 
 inline bool Condition(unsigned At, bool Outcome) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) Watching->Decided(At, Outcome);
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Decided(At, Outcome);
     return Outcome;
 }
 
 template <typename T>
 void Local(unsigned At, const char *Name, const T &Value) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
-        Watching->Assigned(At, Named(Name, Value));
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Assigned(At, Named(Name, Value));
 }
 
 // The console's reads and the request loop as the watched copy calls them: the same,
@@ -122,14 +120,14 @@ void Local(unsigned At, const char *Name, const T &Value) {
 // (the copy's using-declarations name these instead of the console's own).
 inline bool Read_Number(std::int16_t &Number) {
     const bool Read = common::Read_Number(Number);
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Read) Watching->Read_Number(Number);
+    if (Watcher_T *const Told = Watcher(); Told != nullptr && Read) Told->Read_Number(Number);
     return Read;
 }
 
 inline Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
     const Word_Status_T Status = common::Read_Word(Buffer, Size);
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Status == Word_Read)
-        Watching->Read_Word(std::string_view(Buffer, Last_Word_Length()));
+    if (Watcher_T *const Told = Watcher(); Told != nullptr && Status == Word_Read)
+        Told->Read_Word(std::string_view(Buffer, Last_Word_Length()));
     return Status;
 }
 
@@ -143,11 +141,11 @@ requires true void Loop(std::type_identity_t<State_T> State, const Request_T<Sta
 // A record or array just made on the free store, handed back unchanged.
 template <typename T>
 T *Made(T *Address, const char *Type) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) {
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) {
         if constexpr (std::is_same_v<std::remove_cv_t<T>, char>)
-            Watching->Allocated(Address, Type, Value_T{});
+            Told->Allocated(Address, Type, Value_T{});
         else
-            Watching->Allocated(Address, Type, Value_Of(*Address));
+            Told->Allocated(Address, Type, Value_Of(*Address));
     }
     return Address;
 }
@@ -155,26 +153,24 @@ T *Made(T *Address, const char *Type) {
 // A field of the record at Address has just been given Value.
 template <typename T>
 void Changed(const void *Address, const char *Field, const T &Value) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr)
-        Watching->Changed(Address, Field, Value_Of(Value));
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Changed(Address, Field, Value_Of(Value));
 }
 
 // The array at Address has just been filled with a text. (A pointer to a character
 // array is shown as a pointer anywhere else: an array just made holds no text yet.)
 inline void Filled(const char *Address) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr) {
+    if (Watcher_T *const Told = Watcher(); Told != nullptr) {
         Value_T Text;
         Text.Kind = Value_T::Text;
         Text.Address = Address;
         Text.Bytes = Address;
-        Watching->Changed(Address, "text", Text);
+        Told->Changed(Address, "text", Text);
     }
 }
 
 // The record or array at Address is about to be released.
 inline void Released(const void *Address) {
-    if (Watcher_T *const Watching = Watcher(); Watching != nullptr && Address != nullptr)
-        Watching->Freed(Address);
+    if (Watcher_T *const Told = Watcher(); Told != nullptr && Address != nullptr) Told->Freed(Address);
 }
 
 }  // namespace common::watching

@@ -47,9 +47,9 @@ TEST_F(LoopTest, EndOfInputEndsTheLoopWithALineBreak) {
 
 TEST_F(LoopTest, PromptNumberWrapsAfter32767) {
     Run(std::string(32768, 'q') + "x");
-    const std::string Out = Output();
-    EXPECT_NE(Out.find("[32767] ==> \n m for menu \n\n\nNext request [-32768] ==> "), std::string::npos);
-    EXPECT_TRUE(Out.ends_with("\n\nNext request [-32768] ==> "));
+    const std::string Dialogue = Output();
+    EXPECT_NE(Dialogue.find("[32767] ==> \n m for menu \n\n\nNext request [-32768] ==> "), std::string::npos);
+    EXPECT_TRUE(Dialogue.ends_with("\n\nNext request [-32768] ==> "));
 }
 
 }  // namespace

@@ -53,22 +53,22 @@ Shown_T Node_Shown(long long Heap) {
     return Shown;
 }
 
-std::string Lines;  // what the trace wrote
+std::string Trace_Written;  // what the trace wrote
 
 bool Keep(const char *Text, std::size_t Length) {
-    Lines.append(Text, Length);
+    Trace_Written.append(Text, Length);
     return true;
 }
 
 // Writes Event in Format; answers the lines written.
 std::string Written(Trace_Format_T Format, const Trace_Event_T &Event) {
     Start_Trace_Lines(Keep);
-    Lines.clear();
+    Trace_Written.clear();
     if (Format == Trace_Json)
         Write_Json_Event(Event);
     else
         Write_Text_Event(Event);
-    return Lines;
+    return Trace_Written;
 }
 
 struct Line_Case {
@@ -225,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // However wide the entries and however deep the level, a text line keeps to 120 bytes,
 // still shows the stacks' names, and a shortened stack keeps one shape.
-TEST_F(ConsoleTest, TextLinesFitAnyStacksAtAnyDepth) {
+// The text writer's lines, on a console of their own.
+class TextLineTest : public ConsoleTest {};
+
+TEST_F(TextLineTest, TextLinesFitAnyStacksAtAnyDepth) {
     const std::vector<Trace_Item_T> Wide(300, Trace_Item_T{-32768, 65535});
     for (const int Depth : {1, 9, 250}) {
         const std::string Lines =
@@ -241,7 +244,7 @@ TEST_F(ConsoleTest, TextLinesFitAnyStacksAtAnyDepth) {
 }
 
 // A long stack shows the same shape on every line that has room for it.
-TEST_F(ConsoleTest, ShortenedStackKeepsItsShape) {
+TEST_F(TextLineTest, ShortenedStackKeepsItsShape) {
     for (int Depth = 0; Depth <= 9; ++Depth) {
         const std::string Pushed =
             Written(Trace_Text, Push_Event{Depth, {1}, {"complement of 3", &Hundred}, Here});
@@ -254,7 +257,7 @@ TEST_F(ConsoleTest, ShortenedStackKeepsItsShape) {
 }
 
 // A line cut at its end is cut where a character ends.
-TEST_F(ConsoleTest, TextLineCutAtACharacter) {
+TEST_F(TextLineTest, TextLineCutAtACharacter) {
     const std::string Lines = Written(Trace_Text, Slot_Event{0, 1, Accents(100), "x"});
     ASSERT_LE(Lines.size(), 121u);
     EXPECT_EQ(Lines.substr(Lines.size() - 4), "...\n");

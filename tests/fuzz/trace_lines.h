@@ -92,7 +92,7 @@ private:
     // surrogate, nothing above U+10FFFF).
     bool Read_Utf8() {
         const auto Byte = [this](std::size_t Index) {
-            return Index < Text.size() ? static_cast<unsigned char>(Text[Index]) : 0;
+            return static_cast<unsigned char>(Index < Text.size() ? Text[Index] : 0);
         };
         const unsigned char Lead = Byte(At);
         int Length = 0;

@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UtilityCase{"DeleteFromEmpty", {}, Delete(8), 0, {}, 0, 0}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
-TEST_F(StackTest, CopyKeepsOrderAndCostsOnePopAndTwoPushesAnElement) {
+// The copy's own cases, on a console with the counts at zero.
+class CopyTest : public StackTest {};
+
+TEST_F(CopyTest, CopyKeepsOrderAndCostsOnePopAndTwoPushesAnElement) {
     const Stack_T Stack = Make({5, 4, 3});
     const Stack_Counts_T Start = Stack_Counts();
     const Stack_T Copy = Copy_Stack_R(Stack);
@@ -82,7 +85,7 @@ TEST_F(StackTest, CopyKeepsOrderAndCostsOnePopAndTwoPushesAnElement) {
     EXPECT_EQ(Drain(Stack), (Elements{5, 4, 3}));
 }
 
-TEST_F(StackTest, CopyOfEmptyIsANewEmptyStackAtNoCost) {
+TEST_F(CopyTest, CopyOfEmptyIsANewEmptyStackAtNoCost) {
     const Stack_T Stack = Create_Stack();
     const Stack_Counts_T Start = Stack_Counts();
     const Stack_T Copy = Copy_Stack_R(Stack);
@@ -94,7 +97,10 @@ TEST_F(StackTest, CopyOfEmptyIsANewEmptyStackAtNoCost) {
     Free_Stack(Stack);
 }
 
-TEST_F(StackTest, EmptiedStackTakesPushesAgain) {
+// Make_Empty_R's own case.
+class EmptyingTest : public StackTest {};
+
+TEST_F(EmptyingTest, EmptiedStackTakesPushesAgain) {
     const Stack_T Stack = Make({1, 2});
     Make_Empty_R(Stack);
     Push(9, Stack);
