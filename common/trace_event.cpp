@@ -13,7 +13,7 @@ namespace common {
 namespace {
 
 struct Trace_Lines_T {
-    Trace_Sink_T Sink = Write_Error;
+    Line_Sink_T Sink = Write_Error;
     bool Joined = false;               // standard error shows among standard output
     bool Echoes = false;               // standard input is a terminal, whose echo may end a typed line
     std::uint64_t Written_Before = 0;  // the dialogue's length at the last trace line
@@ -55,7 +55,7 @@ void Hold_Or_Write(const char *Line, std::size_t Length) {
 
 }  // namespace
 
-void Start_Trace_Lines(Trace_Sink_T Given, bool Hold) {
+void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
     Lines = Trace_Lines_T{Given != nullptr ? Given : Write_Error, Given == nullptr && Q_Error_Joins_Output(),
                           Q_Input_Is_Terminal(), 0, Given == nullptr || Hold};
     Held.Length = 0;

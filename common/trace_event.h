@@ -16,7 +16,6 @@
 #include <variant>
 #include <vector>
 
-#include "tracer.h"
 #include "watch.h"
 
 namespace common {
@@ -215,15 +214,14 @@ void Write_Trace_Line(std::string_view Text);
 void Write_Trace_Bytes(const char *Bytes, std::size_t Length);
 void Write_Last_Trace_Bytes(const char *Bytes, std::size_t Length);
 
-// For tests: the entries the trace sees in Stack, bottom first, and the program's
-// own stacks in slot order. The trace must be on.
-std::vector<Trace_Item_T> Traced_Entries(const void *Stack);
-std::vector<const void *> Traced_Slots();
+// Where trace lines go: writes all Length bytes of Text; false when it could not (the
+// tracer's Trace_Sink_T, the same type).
+using Line_Sink_T = bool (*)(const char *Text, std::size_t Length);
 
 // Where trace lines go from now on, and whether they share a file with the dialogue.
 // On standard error (Given null), and on Given where Hold says so, they are held and
 // written many at once, always before the dialogue that came after them.
-void Start_Trace_Lines(Trace_Sink_T Given, bool Hold = false);
+void Start_Trace_Lines(Line_Sink_T Given, bool Hold = false);
 
 // Writes the lines held, at the end of the trace.
 void Write_Held_Lines();

@@ -611,6 +611,7 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
     Tracer->Begin();
 }
 
+// For the tests alone (tests/common/trace_model.h declares them).
 std::vector<Trace_Item_T> Traced_Entries(const void *Stack) { return Tracer->Entries(Stack); }
 std::vector<const void *> Traced_Slots() { return Tracer->Program_Stacks(); }
 

@@ -15,6 +15,13 @@
 #include "tracer.h"
 #include "watch.h"
 
+namespace common {
+// The trace's own picture, which the tracer keeps for these tests: the entries it sees
+// in Stack, bottom first, and the program's own stacks in slot order. The trace must be on.
+std::vector<Trace_Item_T> Traced_Entries(const void *Stack);
+std::vector<const void *> Traced_Slots();
+}  // namespace common
+
 namespace trace_model {
 
 // Reads a stack top first through its operations, leaving it as it was: the values

@@ -6,6 +6,7 @@
 
 #include "console_fixture.h"
 #include "trace_event.h"
+#include "tracer.h"
 
 using namespace common;
 
