@@ -15,7 +15,7 @@ import shutil
 import subprocess
 import sys
 
-SYNOPSIS = re.compile(r"\[-h \| -V \| --trace\[=text \| json \| both\]\]")
+SYNOPSIS = re.compile(r"\[-h \| -V \| --trace\[=text \| json \| both \| compact\]\]")
 NESTED_QUOTE = re.compile(r"“[^”]*“")
 BLANK_BEFORE_STOP = re.compile(r"\w [.,](?:\s|$)")
 # skelvar's answers, one request a row: the row's letters and answers, then what they are.
@@ -38,7 +38,7 @@ def faults(name, text):
     found = []
     flat = " ".join(text.split()).replace("‐ ", "")  # lines joined, hyphenated words whole
     if not SYNOPSIS.search(flat):
-        found.append("the synopsis does not name --trace[=text | json | both]")
+        found.append("the synopsis does not name --trace[=text | json | both | compact]")
     found += [f"a quotation inside another: {m.group(0)!r}" for m in NESTED_QUOTE.finditer(flat)]
     found += [f"a blank before a stop: {m.group(0)!r}" for m in BLANK_BEFORE_STOP.finditer(flat)]
     if name == "skelvar":
