@@ -288,7 +288,7 @@ std::size_t Put_Count(char *Bytes, unsigned long long Value) {
 
 void Write_Compact_Event(const Trace_Event_T &Event) {
     if (const auto *End = std::get_if<End_Event>(&Event)) {
-        char Bytes[16] = {'E'};
+        char Bytes[32] = {'E'};  // Write_Trace_Bytes reads 32
         const auto Bits = static_cast<unsigned long long>(End->Status);
         const std::size_t Used = 1 + Put_Count(Bytes + 1, End->Status < 0 ? ~(Bits << 1) : Bits << 1);
         return Write_Trace_Bytes(Bytes, Used);

@@ -2,6 +2,7 @@
 #include "trace_event.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -33,6 +34,9 @@ struct Held_Lines_T {
 };
 
 Held_Lines_T Held;
+
+// A record this short is copied as Short_Record bytes (see Write_Trace_Bytes).
+constexpr std::size_t Short_Record = 32;
 
 // A trace that cannot be written would leave a tool reading half a story: stop at
 // once, and tell no end, which could not be written either.
@@ -91,11 +95,12 @@ void Write_Trace_Line(std::string_view Text) {
     Lines.Written_Before = Mark.Written;
 }
 
-// The dialogue is flushed only when it has grown: these records come by the million.
 void Write_Trace_Bytes(const char *Bytes, std::size_t Length) {
-    const std::uint64_t Written = Output_Mark().Written;
-    if (!Lines.Stopping && Written != Lines.Written_Before) Flush_Console();
-    Lines.Written_Before = Written;
+    if (Lines.Holds && Length <= Short_Record && Short_Record <= sizeof Held.Text - Held.Length) {
+        std::memcpy(Held.Text + Held.Length, Bytes, Short_Record);  // one fixed move, made inline
+        Held.Length += Length;
+        return;
+    }
     Hold_Or_Write(Bytes, Length);
 }
 

@@ -210,7 +210,9 @@ void Write_Compact_Stop(const char *Message, const char *Detail);
 void Write_Trace_Line(std::string_view Text);
 
 // For the compact writer: writes Length bytes of Bytes as they are, after the dialogue
-// so far; the last ones, once the program stops, without flushing the dialogue again.
+// so far, which the caller has flushed (the records come by the million, most of a few
+// bytes); the last ones, once the program stops. Bytes must hold at least 32 bytes,
+// whatever Length: a short record is copied whole.
 void Write_Trace_Bytes(const char *Bytes, std::size_t Length);
 void Write_Last_Trace_Bytes(const char *Bytes, std::size_t Length);
 

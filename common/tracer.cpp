@@ -126,7 +126,12 @@ public:
         if ((Role & Unstore_Role) != 0) Unstored(Address_Of(Field(Argument(Arguments, "KAPRec"), "Address")));
         if ((Role & Free_Name_Role) != 0 && Address_Of(Argument(Arguments, "Name")) != nullptr)
             Name_Released(Address_Of(Argument(Arguments, "Name")));
-        if (Code_Wanted()) Emit(Enter_Event{Depth(), Function, {File, Line}, Show(Arguments)});
+        if (!Code_Wanted()) return;
+        Shown_Fields_T Shown_Arguments = Take_Room();
+        Show_Into(Shown_Arguments, Arguments);
+        Trace_Event_T Event = Enter_Event{Depth(), Function, {File, Line}, std::move(Shown_Arguments)};
+        Emit(Event);
+        Give_Back(std::get<Enter_Event>(Event).Arguments);
     }
 
     // The stack events of the call come first, then its leave, at the depth it ran at.
@@ -175,9 +180,12 @@ public:
     void Changed(const void *Address, const char *Name, const Value_T &Value) override {
         if (Value.Kind == Value_T::Text) Texts[Address] = Value.Bytes;
         if (!Code_Wanted()) return;
-        Shown_Fields_T Changed_Field;
+        Shown_Fields_T Changed_Field = Take_Room();
         Changed_Field.emplace_back(Name, Value.Kind == Value_T::Text ? Text_Shown(Value.Bytes) : Show(Value));
-        Emit(Heap_Event{Heap_Event::Changed, Depth(), Heap_Id(Address), "", std::move(Changed_Field)});
+        Trace_Event_T Event =
+            Heap_Event{Heap_Event::Changed, Depth(), Heap_Id(Address), "", std::move(Changed_Field)};
+        Emit(Event);
+        Give_Back(std::get<Heap_Event>(Event).Fields);
     }
 
     void Freed(const void *Address) override {
@@ -366,12 +374,18 @@ private:
                        [this](const Field_T &Given) { return std::pair(Given.Name, Show(Given.Value)); });
         return Shown_Fields;
     }
-    Shown_Fields_T Show(std::span<const Named_T> Arguments) {
-        Shown_Fields_T Shown_Arguments;
+    void Show_Into(Shown_Fields_T &Shown_Arguments, std::span<const Named_T> Arguments) {
         for (const Named_T &Given : Arguments)
             if (Given.Value.Kind != Value_T::Nothing)
                 Shown_Arguments.emplace_back(Given.Name, Show(Given.Value));
-        return Shown_Arguments;
+    }
+
+    // The room of the last event's fields, kept for the next: the code's events come by
+    // the million, and each would make and free its own.
+    Shown_Fields_T Take_Room() { return std::move(Room); }
+    void Give_Back(Shown_Fields_T &Fields) {
+        Fields.clear();
+        Room = std::move(Fields);
     }
     Shown_T Show_Pointer(const void *Address) {
         Shown_T Result;
@@ -581,6 +595,7 @@ private:
     std::unordered_map<const void *, long long> Heap;            // the id of each record and node alive
     std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
     std::unordered_map<const char *, unsigned> Roles;            // of each function seen
+    Shown_Fields_T Room;                                         // see Take_Room
     int Records_Made = 0;
     long long Heap_Made = 0;
     std::uint64_t Output_Offset = 0;  // dialogue bytes told so far

@@ -137,7 +137,8 @@ def parse_json(trace, table):
 def event_table():
     """The events and their fields as docs/TRACE.md's table lists them: {event: (always, sometimes)}."""
     with open(TABLE, encoding="utf-8") as f:
-        rows = [line for line in f if line.startswith("| `")]
+        protocol = f.read().split("\n## ")[0]  # the sections after it (the compact trace's records) are not the table
+    rows = [line for line in protocol.splitlines() if line.startswith("| `")]
     table = {}
     for row in rows:
         cells = [cell.strip() for cell in row.strip().strip("|").split("|")]
