@@ -7,6 +7,7 @@
 #include "tracer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -289,8 +290,14 @@ private:
     // The role of Function, found by its name once and then by its address: the
     // watched copy names each function with one literal.
     unsigned Role_Of(const char *Function) {
+        Known_Role_T &Recent =
+            Recent_Roles[(reinterpret_cast<std::uintptr_t>(Function) >> 3) % Recent_Roles_Size];
+        if (Recent.Function == Function) return Recent.Role;
         const auto [Known, New] = Roles.try_emplace(Function, Plain_Role);
-        if (!New) return Known->second;
+        if (!New) {
+            Recent = {Function, Known->second};
+            return Known->second;
+        }
         const std::pair<const char *, Role_T> By_Name[] = {{"Push", Push_Role},
                                                            {"Pop", Pop_Role},
                                                            {"Create_Stack", Create_Role},
@@ -304,6 +311,7 @@ private:
         if (Names.Slotting.Function != nullptr && Is(Function, Names.Slotting.Function))
             Role |= Slotting_Role;
         Known->second = Role;
+        Recent = {Function, Role};
         return Role;
     }
 
@@ -596,6 +604,12 @@ private:
     std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
     std::unordered_map<const char *, unsigned> Roles;            // of each function seen
     Shown_Fields_T Room;                                         // see Take_Room
+    struct Known_Role_T {
+        const char *Function = nullptr;
+        unsigned Role = Plain_Role;
+    };
+    static constexpr std::size_t Recent_Roles_Size = 64;
+    Known_Role_T Recent_Roles[Recent_Roles_Size];  // the roles last found, looked up without a hash
     int Records_Made = 0;
     long long Heap_Made = 0;
     std::uint64_t Output_Offset = 0;  // dialogue bytes told so far
