@@ -9,7 +9,8 @@ error and that all heap blocks were freed. --run-with starts it under another
 program, such as the emulator of a cross build (WORDS split at blanks). With --trace
 the program runs with --trace (--trace=json with --trace json) and both its streams go
 into one pipe, so that EXPECTED shows the trace where it stands in the dialogue.
-With --update EXPECTED is rewritten with what the program wrote, and the difference
+A transcript in a folder traces/ runs as with --trace, one in json_traces/ as with
+--trace json, unless --trace says otherwise. With --update EXPECTED is rewritten with what the program wrote, and the difference
 is printed: for a change that means to change the dialogue, read before committing.
 It refuses to run in CI (CI set), where an expected output is never made, only met.
 """
@@ -19,6 +20,9 @@ import difflib
 import subprocess
 import tempfile
 import sys
+
+# The trace a transcript's folder asks for.
+TRACE_OF_FOLDER = {"traces": "text", "json_traces": "json"}
 
 
 def main(argv):
@@ -31,6 +35,8 @@ def main(argv):
     parser.add_argument("--run-with", default="")
     parser.add_argument("--update", action="store_true")
     args = parser.parse_args(argv[1:])
+    if args.trace is None:
+        args.trace = TRACE_OF_FOLDER.get(os.path.basename(os.path.dirname(os.path.abspath(args.input_path))))
     if args.update and os.environ.get("CI"):
         print("run_transcript.py: --update rewrites expected outputs; it does not run in CI")
         return 2

@@ -16,14 +16,11 @@ cmake --build "$build" --target skelvar brannoch >/dev/null
 inputs=0
 rewritten=0
 for program in skelvar brannoch; do
-  for kind in transcripts traces json_traces; do
-    options=()
-    [ $kind = traces ] && options=(--trace)
-    [ $kind = json_traces ] && options=(--trace json)
+  for kind in transcripts traces json_traces; do  # run_transcript.py takes the trace from the folder
     for input in tests/$program/$kind/*.in; do
       inputs=$((inputs + 1))
       report=$(python3 tests/run_transcript.py "$build/$program" "$input" "${input%.in}.out" \
-               "${options[@]}" --update) || { echo "$report"; exit 1; }
+               --update) || { echo "$report"; exit 1; }
       if [ -n "$report" ]; then
         echo "$report"
         rewritten=$((rewritten + 1))
