@@ -60,7 +60,47 @@
     return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
   }
 
-  const dialogue = [];  // every byte written to standard output, as written
+  // Every byte written to standard output, as written, in blocks: an array of them
+  // would take an element a byte, and stops growing at 2^27 of them.
+  const dialogue = (() => {
+    const full = [];  // blocks filled
+    let block = new Uint8Array(1 << 16);
+    let used = 0;
+    let length = 0;
+    return {
+      get length() { return length; },
+      append(bytes) {
+        for (let at = 0; at < bytes.length;) {
+          if (used === block.length) {
+            full.push(block);
+            block = new Uint8Array(block.length);
+            used = 0;
+          }
+          const taken = Math.min(bytes.length - at, block.length - used);
+          block.set(bytes.subarray(at, at + taken), used);
+          used += taken;
+          at += taken;
+          length += taken;
+        }
+      },
+      // The bytes from start (no more than a block before the end) to the end.
+      tail(start) {
+        const wanted = length - start;
+        if (wanted <= used) return block.slice(used - wanted, used);
+        const last = full[full.length - 1];
+        const result = new Uint8Array(wanted);
+        result.set(last.subarray(last.length - (wanted - used)), 0);
+        result.set(block.subarray(0, used), wanted - used);
+        return result;
+      },
+      all() {
+        const result = new Uint8Array(length);
+        full.forEach((filled, index) => result.set(filled, index * block.length));
+        result.set(block.subarray(0, used), full.length * block.length);
+        return result;
+      },
+    };
+  })();
   const events = [];    // the JSON trace, an object an event
   const traceWritten = [];  // the same, as the lines written: a string for each batch taken
   const requestEnds = [];  // the index after each request event
@@ -112,7 +152,7 @@
   if (refusedMoment) $("status").textContent = refusedMoment;
 
   function showDialogue(bytes) {
-    for (const byte of bytes) dialogue.push(byte);
+    dialogue.append(bytes);
     shownText += shown(bytes);
     scheduleDraw();
   }
@@ -428,9 +468,9 @@
 
   // A screen reader is told the question the program waits on, not every byte written.
   function sayQuestion() {
-    let start = dialogue.length;
-    while (start > 0 && dialogue.length - start < 200 && dialogue[start - 1] !== 10) start -= 1;
-    $("said").textContent = new TextDecoder().decode(Uint8Array.from(dialogue.slice(start))).trim() || "The program waits for a line.";
+    const last = dialogue.tail(Math.max(0, dialogue.length - 200));
+    const start = last.lastIndexOf(10) + 1;  // the question's line, at most its last 200 bytes
+    $("said").textContent = new TextDecoder().decode(last.subarray(start)).trim() || "The program waits for a line.";
   }
 
   function giveBytes(bytes) {
@@ -549,7 +589,7 @@
     setTimeout(() => URL.revokeObjectURL(file), 1000);
   }
   // The dialogue's bytes exactly, as written.
-  $("save").addEventListener("click", () => download(Uint8Array.from(dialogue), `${program}-dialogue.txt`, "application/octet-stream"));
+  $("save").addEventListener("click", () => download(dialogue.all(), `${program}-dialogue.txt`, "application/octet-stream"));
   $("export-svg").addEventListener("click", () =>
     download(Picture.svg(stateAt(cursor), $("step").textContent), `${program}-step.svg`, "image/svg+xml"));
   $("export-trace").addEventListener("click", () =>
@@ -674,11 +714,12 @@
   window.stackDemosPage = {
     shownDialogue: () => [...$("dialogue").querySelectorAll(".block")].map((b) => b.textContent).join(""),
     dialogue: () => {
+      const bytes = dialogue.all();
       let text = "";
-      for (let i = 0; i < dialogue.length; i += 8192) text += String.fromCharCode(...dialogue.slice(i, i + 8192));
+      for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
       return text;
     },
-    dialogueBytes: () => dialogue.slice(),
+    dialogueBytes: () => Array.from(dialogue.all()),
     events: () => events.slice(),
     trace: () => traceWritten.join(""),
     waiting: () => waiting !== null,
