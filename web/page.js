@@ -506,12 +506,19 @@
     wake();
   }
 
-  // Once the input is over nothing more can be typed: the field says so.
-  function closeInput() {
+  // Once the input is over nothing more can be typed: the field says so. While a
+  // link's input is typed, neither: a line typed then would run among the link's.
+  function closeInput(why = "the input has ended") {
     $("line").disabled = true;
     $("end").disabled = true;
-    $("line").placeholder = "the input has ended";
+    $("line").placeholder = why;
   }
+  function reopenInput() {
+    $("line").disabled = false;
+    $("end").disabled = false;
+    $("line").placeholder = "";
+  }
+  if (prepared.length > 0) closeInput("the link's input is being typed");
 
   const Module = {
     arguments: ["--trace=both"],
@@ -534,6 +541,7 @@
         if (prepared.length > 0) {
           giveBytes(prepared.shift());
           if (prepared.length === 0 && endsPrepared) ended = true;
+          else if (prepared.length === 0) reopenInput();
           // A long link gives the page a frame now and then, to draw and to take a click.
           if (performance.now() - lastPause < 50) return deliver();
           lastPause = performance.now();

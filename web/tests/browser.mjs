@@ -465,6 +465,20 @@ async function openLink(link, timeout = 300000) {
   await page.close();
 }
 {
+  // While a link's input is typed, the field takes nothing (a line typed then ran as one
+  // of the link's requests); once the link is used up, it takes lines again.
+  const input = Buffer.from("s 0 100 1\nw 0 0 1\n".repeat(40));
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar#in=${b64url(input)}`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.events().length > 0, 60000);
+  const during = await page.evaluate(() => document.getElementById("line").disabled);
+  await waitFor(page, () => window.stackDemosPage.waiting(), 300000);
+  const after = await page.evaluate(() => document.getElementById("line").disabled);
+  if (!during || after) fail(`while a link is typed the field is ${during ? "closed" : "open"}, after it ${after ? "closed" : "open"}`);
+  else console.log("link: the field takes no line while the link's input is typed, and lines again after it");
+  await page.close();
+}
+{
   // An empty link, ended, ends the input at once: the program says goodbye.
   const { page } = await openLink(`${base}?program=skelvar#in=&end=1`, 20000);
   const dialogue = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes())).toString("latin1");
