@@ -466,15 +466,20 @@
 
   function give(line) { giveBytes(encoder.encode(line)); }
 
-  // A screen reader is told the question the program waits on, not every byte written.
+  // A screen reader is told, when the program waits, what it wrote since the last line
+  // given (the answer and the next question), up to its last 400 bytes from a line's
+  // start; not every byte as it is written.
+  let givenAt = 0;  // the dialogue's length when the last line was given
   function sayQuestion() {
-    const last = dialogue.tail(Math.max(0, dialogue.length - 200));
-    const start = last.lastIndexOf(10) + 1;  // the question's line, at most its last 200 bytes
-    $("said").textContent = new TextDecoder().decode(last.subarray(start)).trim() || "The program waits for a line.";
+    const from = Math.max(givenAt, dialogue.length - 400);
+    let said = dialogue.tail(from);
+    if (from > givenAt) said = said.subarray(said.indexOf(10) + 1);
+    $("said").textContent = new TextDecoder().decode(said).trim() || "The program waits for a line.";
   }
 
   function giveBytes(bytes) {
     typed.push(bytes);
+    givenAt = dialogue.length;
     const span = document.createElement("span");
     span.className = "typed";
     span.textContent = visible(bytes, true)[0];  // the echo a terminal would show; not part of the dialogue

@@ -368,6 +368,19 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.close();
 }
 
+// A screen reader hears the answer with the next question, not the question alone.
+{
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  await page.evaluate(() => window.stackDemosPage.give("s 0 3 1\nb 0\n"));
+  await waitFor(page, () => window.stackDemosPage.waiting() && window.stackDemosPage.dialogue().includes("Next request [2]"));
+  const said = await page.evaluate(() => document.getElementById("said").textContent);
+  if (!said.includes("Size of stack number 0 is 3") || !said.endsWith("==>")) fail(`after b 0 the screen reader hears ${JSON.stringify(said)}`);
+  else console.log(`a screen reader hears the answer and the question: ${JSON.stringify(said.replace(/\s+/g, " "))}`);
+  await page.close();
+}
+
 // Stepping an earlier request shows its part of the dialogue and of the text trace.
 {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
