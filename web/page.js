@@ -608,11 +608,17 @@
   $("export-trace").addEventListener("click", () =>
     download(traceWritten.join(""), `${program}-trace.jsonl`, "application/jsonl"));
   $("costs-csv").addEventListener("click", () => download(Cost.csv(costs.records), `${program}-costs.csv`, "text/csv"));
+  const Longest_Link = 2 * 1024 * 1024;  // Chromium's limit on a URL, the lowest of the browsers
   $("link").addEventListener("click", () => {
     const all = new Uint8Array(typed.reduce((sum, bytes) => sum + bytes.length, 0));
     typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
     const at = mode === "instant" || shownRequest() < 0 ? "" : `&request=${shownRequest()}&step=${cursor - span()[0]}`;
     const link = `${location.origin}${location.pathname}?program=${program}#in=${base64url(all)}&end=1${at}`;
+    if (link.length > Longest_Link) {
+      const size = (link.length / 1e6).toFixed(1);
+      $("status").textContent = `This session's link would be ${size} MB, longer than the 2 MB a browser takes: save the dialogue instead.`;
+      return;
+    }
     $("status").textContent = link;
     if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
   });

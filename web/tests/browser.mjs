@@ -596,6 +596,18 @@ async function openLink(link, timeout = 300000) {
   await again.page.close();
 }
 {
+  // A session whose link would pass the 2 MB a browser takes says so, rather than give a link that cannot open.
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  await page.evaluate(() => window.stackDemosPage.give(" ".repeat(1600000) + "\n"));
+  await waitFor(page, () => window.stackDemosPage.waiting(), 120000);
+  const said = await page.evaluate(() => window.stackDemosPage.link());
+  if (!said.startsWith("This session's link would be 2.1 MB")) fail(`a session past a link's length: the link button says ${JSON.stringify(said.slice(0, 80))}`);
+  else console.log(`link: past 2 MB, the button says so: "${said}"`);
+  await page.close();
+}
+{
   // Figure: a link of 2,000 requests, from the page asked for to the program's end.
   const requests = [];
   for (let i = 0; i < 2000; ++i) requests.push(["s 0 5 " + i, "p 0", "b 0", "c 0 1", "t 50 1", "d 50 1", "w 0 1 2", "a"][i % 8]);
