@@ -170,6 +170,9 @@
     return text;
   }
 
+  // A character that steers the direction of text is shown as \uXXXX: written raw, an
+  // override in a typed name would reorder the line it is on.
+  const Bidi_Controls = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/g;
   // The text of all, and the bytes at its end that may begin a character still to come.
   function visible(all, last) {
     let text = "";
@@ -187,7 +190,7 @@
       run = i;
     }
     text += decoder.decode(all.subarray(run, i));
-    return [text, all.slice(i)];
+    return [text.replace(Bidi_Controls, (control) => `\\u${control.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}`), all.slice(i)];
   }
 
   // How long the well-formed UTF-8 sequence at all[i] is, or 0 where there is none.

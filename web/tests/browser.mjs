@@ -368,6 +368,20 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.close();
 }
 
+// A right-to-left override in a typed name cannot reorder the line: it is shown as \u202E.
+{
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=brannoch`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  await page.evaluate(() => window.stackDemosPage.give("a 1 \u202Eevil\u202C 2\n"));
+  await waitFor(page, () => window.stackDemosPage.waiting() && window.stackDemosPage.dialogue().includes("Next request [1]"));
+  await framesLater(page);
+  const screen = await page.evaluate(() => window.stackDemosPage.shownDialogue());
+  if (/[\u202A-\u202E]/.test(screen) || !screen.includes("a 1 \\u202Eevil\\u202C 2")) fail(`a typed override is shown as ${JSON.stringify(screen.slice(screen.indexOf("a 1"), screen.indexOf("a 1") + 30))}`);
+  else console.log("a right-to-left override in a typed name shown as \\u202E, the line in its order");
+  await page.close();
+}
+
 // A screen reader hears the answer with the next question, not the question alone.
 {
   const page = await browser.newPage();
