@@ -576,6 +576,15 @@
   let firstPrompt = null;  // when the program first waited, from the page asked for (ms)
   let exitStatus = null;
   function finished(status) { exitStatus = status; }
+
+  // A session the person typed lives in this page alone: leaving or reloading it asks
+  // first (a link's input comes back with the link).
+  const linkLines = prepared.length;
+  window.addEventListener("beforeunload", (event) => {
+    if (typed.length <= linkLines - prepared.length) return;
+    event.preventDefault();
+    event.returnValue = "";  // what older browsers ask for
+  });
   window.Module = Module;
   // The runtime ends a program by throwing ExitStatus, which onExit has told already.
   const quiet = (error) => typeof ExitStatus === "function" && error instanceof ExitStatus;

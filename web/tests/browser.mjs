@@ -382,6 +382,27 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.close();
 }
 
+// Leaving a typed session asks first; leaving a link's asks nothing (the link brings it back).
+{
+  const asked = async (url, typing) => {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting(), 60000);
+    if (typing) await page.evaluate(() => window.stackDemosPage.give("s 0 3 1\n"));
+    await waitFor(page, () => window.stackDemosPage.waiting());
+    await page.click("body");  // a page the person never touched may leave without asking
+    let dialog = null;
+    page.on("dialog", (shown) => { dialog = shown.type(); shown.accept(); });
+    await page.goto("about:blank");  // leaving runs the page's beforeunload, as a reload does
+    await page.close();
+    return dialog;
+  };
+  const typedLeaving = await asked(`${base}?program=skelvar`, true);
+  const linkLeaving = await asked(`${base}?program=skelvar#in=${Buffer.from("s 0 3 1\n").toString("base64url")}`, false);
+  if (typedLeaving !== "beforeunload" || linkLeaving !== null) fail(`leaving a typed session asks ${typedLeaving}, a link's ${linkLeaving}`);
+  else console.log("leaving a typed session asks first; leaving a link's does not");
+}
+
 // A screen reader hears the answer with the next question, not the question alone.
 {
   const page = await browser.newPage();
