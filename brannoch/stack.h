@@ -10,7 +10,7 @@
 
 namespace brannoch {
 
-// Opaque handle of a stack.
+// Opaque handle of a stack: void * by design, so that no field of a stack leaks.
 using Stack_T = void *;
 
 // A new, empty stack.

@@ -68,7 +68,7 @@ int Skip_White_Space() {
 }
 
 bool Not_A_Number_Read() {
-    Tell(&Watcher_T::Refused, "not a number");
+    if (Watcher() != nullptr) Watcher()->Refused("not a number");
     Write_Text("\nNot a number: request abandoned");
     Discard_Line();
     return false;
@@ -113,7 +113,7 @@ Word_Status_T Read_Word(char *Buffer, std::size_t Size) {
     for (; C != End && !Is_White_Space(C); C = Peek()) {
         if (Length == Size - 1) {
             Buffer[Length] = '\0';
-            Tell(&Watcher_T::Refused, "too long");
+            if (Watcher() != nullptr) Watcher()->Refused("too long");
             return Word_Too_Long;
         }
         Buffer[Length++] = static_cast<char>(C);

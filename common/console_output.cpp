@@ -16,15 +16,15 @@ struct Output_T {
     std::streambuf *To = nullptr;
     char Gathered[4096]{};  // written and not yet handed to To
     std::size_t Gathered_Length = 0;
-    std::uint64_t Handed_Over = 0;  // bytes handed to To since it was attached
-    bool Last_Line_Open = false;    // the last byte handed over was not a line break
-    bool Waited = false;            // a read has waited for input since the last text, and the
-                                    // input it got ended with a line break
+    std::uint64_t Handed_Over = 0;       // bytes handed to To since it was attached
+    bool Last_Line_Open = false;         // the last byte handed over was not a line break
+    bool Waited = false;                 // a read has waited for input since the last text, and the
+                                         // input it got ended with a line break
+    void (*Before_Handing)() = nullptr;  // see Before_Output
+    void (*Output_Seen)(const char *Text, std::size_t Length) = nullptr;  // see Show_Output
 };
 
-Output_T Output;
-void (*Before_Handing)() = nullptr;                                   // see Before_Output
-void (*Output_Seen)(const char *Text, std::size_t Length) = nullptr;  // see Show_Output
+Output_T Output;  // the console's output, all of its state
 
 // Output that is lost would leave the user talking to nothing: stop at once.
 [[noreturn]] void Output_Failed() { Stop("cannot write to standard output: stopping"); }
@@ -33,8 +33,8 @@ void Check_Attached() { assert(Output.To != nullptr && "the console is used befo
 
 // Hands Length bytes of Text to the stream at once.
 void Send(const char *Text, std::size_t Length) {
-    if (Before_Handing != nullptr) Before_Handing();
-    if (Output_Seen != nullptr) Output_Seen(Text, Length);
+    if (Output.Before_Handing != nullptr) Output.Before_Handing();
+    if (Output.Output_Seen != nullptr) Output.Output_Seen(Text, Length);
     Output.Handed_Over += Length;
     Output.Last_Line_Open = Text[Length - 1] != '\n';
     const auto Count = static_cast<std::streamsize>(Length);
@@ -63,13 +63,13 @@ void Attach_Output(std::streambuf *Out) {
 
 void Before_Wait() {
     Flush_Console();
-    if (Before_Handing != nullptr) Before_Handing();
+    if (Output.Before_Handing != nullptr) Output.Before_Handing();
     Output.Waited = true;
 }
 
-void Before_Output(void (*Hook)()) { Before_Handing = Hook; }
+void Before_Output(void (*Hook)()) { Output.Before_Handing = Hook; }
 
-void Show_Output(void (*Seen)(const char *Text, std::size_t Length)) { Output_Seen = Seen; }
+void Show_Output(void (*Seen)(const char *Text, std::size_t Length)) { Output.Output_Seen = Seen; }
 
 void Note_Block_Read(bool Ends_Line) { Output.Waited = Output.Waited && Ends_Line; }
 

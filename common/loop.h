@@ -64,7 +64,7 @@ void Run_Loop(State_T State, const Request_T<State_T> (&Table)[Size]) {
         else
             Binding->Call(State);
         if constexpr (Told)
-            if (Typed) Tell(&Watcher_T::Request_Ends);
+            if (Typed && Watcher() != nullptr) Watcher()->Request_Ends();
         // A command that met the end of input has returned at once; the console
         // remembers the end, so the loop asks it rather than each command.
         if (Q_Input_Ended()) break;
@@ -72,7 +72,8 @@ void Run_Loop(State_T State, const Request_T<State_T> (&Table)[Size]) {
         if (!Read_Char(Request)) break;
         Typed = true;
         if constexpr (Told)
-            if (Request != Exit_Letter) Tell(&Watcher_T::Request_Starts, RequestCount, Request);
+            if (Request != Exit_Letter && Watcher() != nullptr)
+                Watcher()->Request_Starts(RequestCount, Request);
         RequestCount = static_cast<std::int16_t>(RequestCount + 1);  // wraps after 32767
     }
     if (Q_Input_Ended()) Write_Text("\n");

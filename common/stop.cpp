@@ -11,8 +11,12 @@ namespace common {
 
 namespace {
 
-const char *Program_Name = nullptr;
-bool Stopping = false;  // a stop is under way
+struct Stop_State_T {
+    const char *Program_Name = nullptr;
+    bool Stopping = false;  // a stop is under way
+};
+
+Stop_State_T State;  // all of the stop's state
 
 // Appends Text to the line at Line + Length, as much as fits before its last byte.
 std::size_t Append(char *Line, std::size_t Length, std::size_t Size, const char *Text) {
@@ -23,7 +27,7 @@ std::size_t Append(char *Line, std::size_t Length, std::size_t Size, const char 
 
 }  // namespace
 
-void Name_Program(const char *Name) { Program_Name = Name; }
+void Name_Program(const char *Name) { State.Program_Name = Name; }
 
 // The line is made on the stack and written in one call that waits as the dialogue's
 // writes do, so that nothing is allocated, a full pipe delays it without losing it and
@@ -31,8 +35,8 @@ void Name_Program(const char *Name) { Program_Name = Name; }
 void Say(const char *Message, const char *Detail) {
     char Line[512];
     std::size_t Length = 0;
-    if (Program_Name != nullptr) {
-        Length = Append(Line, Length, sizeof Line, Program_Name);
+    if (State.Program_Name != nullptr) {
+        Length = Append(Line, Length, sizeof Line, State.Program_Name);
         Length = Append(Line, Length, sizeof Line, ": ");
     }
     Length = Append(Line, Length, sizeof Line, Message);
@@ -51,8 +55,8 @@ void Say_Failure(const char *Message, const char *Detail) {
 }
 
 void Stop(const char *Message) {
-    if (!Stopping) {
-        Stopping = true;
+    if (!State.Stopping) {
+        State.Stopping = true;
         Say_Failure(Message);
         Stop_Watching(1);
     }

@@ -13,6 +13,15 @@ namespace common {
 
 namespace {
 
+// A write for each line was most of a traced run's time: lines are held in order
+// until the dialogue writes or waits for input (see Before_Output), the end is told,
+// or there is no more room. Not on the free store, so the end can be told when it is
+// exhausted.
+struct Held_Lines_T {
+    char Text[16384]{};
+    std::size_t Length = 0;
+};
+
 struct Trace_Lines_T {
     Line_Sink_T Sink = Write_Error;
     bool Joined = false;               // standard error shows among standard output
@@ -20,20 +29,10 @@ struct Trace_Lines_T {
     std::uint64_t Written_Before = 0;  // the dialogue's length at the last trace line
     bool Holds = false;                // lines on standard error are held and written many at once
     bool Stopping = false;             // the program stops: the dialogue is not flushed again
+    Held_Lines_T Held;
 };
 
-Trace_Lines_T Lines;
-
-// A write for each line was most of a traced run's time: lines are held here, in
-// order, until the dialogue writes or waits for input (see Before_Output), the end is
-// told, or there is no more room. Not on the free store, so the end can be told when
-// it is exhausted.
-struct Held_Lines_T {
-    char Text[16384]{};
-    std::size_t Length = 0;
-};
-
-Held_Lines_T Held;
+Trace_Lines_T Lines;  // the trace's lines, all of their state
 
 // A record this short is copied as Short_Record bytes (see Write_Trace_Bytes).
 constexpr std::size_t Short_Record = 32;
@@ -47,10 +46,10 @@ constexpr std::size_t Short_Record = 32;
 
 // Holds Length bytes of Line, or writes them, after those held, when they cannot be held.
 void Hold_Or_Write(const char *Line, std::size_t Length) {
-    if (Lines.Holds && Length <= sizeof Held.Text) {
-        if (Length > sizeof Held.Text - Held.Length) Write_Held_Lines();
-        std::copy(Line, Line + Length, Held.Text + Held.Length);
-        Held.Length += Length;
+    if (Lines.Holds && Length <= sizeof Lines.Held.Text) {
+        if (Length > sizeof Lines.Held.Text - Lines.Held.Length) Write_Held_Lines();
+        std::copy(Line, Line + Length, Lines.Held.Text + Lines.Held.Length);
+        Lines.Held.Length += Length;
         return;
     }
     Write_Held_Lines();
@@ -60,16 +59,20 @@ void Hold_Or_Write(const char *Line, std::size_t Length) {
 }  // namespace
 
 void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
-    Lines = Trace_Lines_T{Given != nullptr ? Given : Write_Error, Given == nullptr && Q_Error_Joins_Output(),
-                          Q_Input_Is_Terminal(), 0, Given == nullptr || Hold};
-    Held.Length = 0;
+    Lines.Sink = Given != nullptr ? Given : Write_Error;
+    Lines.Joined = Given == nullptr && Q_Error_Joins_Output();
+    Lines.Echoes = Q_Input_Is_Terminal();
+    Lines.Written_Before = 0;
+    Lines.Holds = Given == nullptr || Hold;
+    Lines.Stopping = false;
+    Lines.Held.Length = 0;
     Before_Output(Lines.Holds ? Write_Held_Lines : nullptr);
 }
 
 void Write_Held_Lines() {
-    const std::size_t Length = Held.Length;
-    Held.Length = 0;  // gone even when the write fails, so that the stop does not try them again
-    if (Length > 0 && !Lines.Sink(Held.Text, Length)) Error_Failed();
+    const std::size_t Length = Lines.Held.Length;
+    Lines.Held.Length = 0;  // gone even when the write fails, so that the stop does not try them again
+    if (Length > 0 && !Lines.Sink(Lines.Held.Text, Length)) Error_Failed();
 }
 
 // A short line is made on the stack, so that the last event can be told when the free
@@ -96,9 +99,9 @@ void Write_Trace_Line(std::string_view Text) {
 }
 
 void Write_Trace_Bytes(const char *Bytes, std::size_t Length) {
-    if (Lines.Holds && Length <= Short_Record && Short_Record <= sizeof Held.Text - Held.Length) {
-        std::memcpy(Held.Text + Held.Length, Bytes, Short_Record);  // one fixed move, made inline
-        Held.Length += Length;
+    if (Lines.Holds && Length <= Short_Record && Short_Record <= sizeof Lines.Held.Text - Lines.Held.Length) {
+        std::memcpy(Lines.Held.Text + Lines.Held.Length, Bytes, Short_Record);  // one fixed move, made inline
+        Lines.Held.Length += Length;
         return;
     }
     Hold_Or_Write(Bytes, Length);

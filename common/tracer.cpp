@@ -22,16 +22,6 @@
 
 namespace common {
 
-Watcher_T *watch_detail::Watching = nullptr;
-
-void Watch(Watcher_T *Given) { watch_detail::Watching = Given; }
-
-void Stop_Watching(int Status) {
-    Watcher_T *const Told = watch_detail::Watching;
-    watch_detail::Watching = nullptr;  // nothing is told after the end, not even by a failed write
-    if (Told != nullptr) Told->Ends(Status);
-}
-
 namespace {
 
 constexpr std::size_t Checkpoint_Spacing = 8;
@@ -166,9 +156,10 @@ public:
         Emit(Condition_Event{Depth(), Frame.Function, {Frame.File, Line}, Outcome});
     }
 
+    // The page reads a utility's locals to name what each of its frames holds.
     void Assigned(unsigned Line, const Named_T &Local) override {
-        if (!Code_Wanted()) return;
         const Code_Frame_T &Frame = Code.back();
+        if (!Code_Wanted() && !(Format == Trace_Both && (Frame.Role & Utility_Role) != 0)) return;
         Emit(Local_Event{Depth(), Frame.Function, {Frame.File, Line}, Local.Name, Show(Local.Value)});
     }
 
@@ -268,7 +259,7 @@ private:
     int Depth() const { return static_cast<int>(Frames.size()); }
 
     // --trace=both writes the text lines only while they are wanted (in the page: its pane open).
-    bool Text_Asked() const { return Format != Trace_Both || Q_Text_Trace_Wanted(); }
+    bool Text_Asked() const { return Format != Trace_Both || Q_Error_Reads_Text(); }
 
     // The code's own events are the JSON and compact traces' alone: the page's
     // channel (--trace=both) has the stack events, as many as it can draw.

@@ -98,21 +98,4 @@ inline Watcher_T *Watcher() {
 #endif
 }
 
-namespace watch_detail {
-// The telling itself, out of the way of the console's operations: never inlined,
-// kept apart as code that seldom runs.
-template <typename... Parameters, typename... Arguments>
-[[gnu::cold, gnu::noinline]] void Tell_Watcher(Watcher_T *Told, void (Watcher_T::*What)(Parameters...),
-                                               Arguments... Given) {
-    (Told->*What)(Given...);
-}
-}  // namespace watch_detail
-
-// Calls What on the watcher with Arguments, while there is one.
-template <typename... Parameters, typename... Arguments>
-inline void Tell(void (Watcher_T::*What)(Parameters...), Arguments... Given) {
-    if (Watcher_T *const Told = Watcher(); Told != nullptr) [[unlikely]]
-        watch_detail::Tell_Watcher(Told, What, Given...);
-}
-
 }  // namespace common

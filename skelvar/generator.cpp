@@ -4,7 +4,7 @@ namespace skelvar {
 
 namespace {
 
-std::uint32_t State = 0;
+std::uint32_t State = 0;  // one for the whole program by design; seeded before each filling
 constexpr std::int16_t Element_Modulus = 99;
 
 }  // namespace

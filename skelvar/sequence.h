@@ -11,7 +11,7 @@
 
 namespace skelvar {
 
-// Opaque handle of a sequence.
+// Opaque handle of a sequence: void * by design, so that no field of a sequence leaks.
 using Sequence_T = void *;
 
 // A new, empty sequence.

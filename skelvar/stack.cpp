@@ -12,8 +12,8 @@ using common::Write_Text;
 
 namespace {
 
-std::int16_t PushCount = 0;
-std::int16_t PopCount = 0;
+std::int16_t PushCount = 0;  // program-wide by design: every push of every stack, for the request a
+std::int16_t PopCount = 0;   // and every pop
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 namespace skelvar {
 
-// Opaque handle of a stack: the handle of the sequence that holds it.
+// Opaque handle of a stack: the handle (void *, by design) of the sequence that holds it.
 using Stack_T = void *;
 
 // A new, empty stack.

@@ -8,7 +8,8 @@ usage: trace_check.py skelvar|brannoch PROGRAM [--plant]
 For each generated session (one request a line, with its answers; some fill stacks
 with 100 elements):
 - standard output with any trace is byte for byte the output without it, and
-  --trace=both is the JSON trace's lines and the text trace's, interleaved;
+  --trace=both is the JSON trace's stack events and the recursive utilities' locals,
+  and the text trace's lines, interleaved;
 - every line of the text trace starts with "| " and is at most 120 characters long;
 - every line of the JSON trace is one JSON object with "event" and "depth"; calls and
   returns nest; each request's "pushes" and "pops" count the push and pop events since
@@ -594,12 +595,16 @@ def main(name, program):
             if traced != plain or as_json != plain or as_both != plain or as_compact != plain:
                 raise Failure("standard output differs with a trace")
             both = both_trace.split(b"\n")[:-1]
-            stack_events = b"".join(line + b"\n" for line in json_trace.split(b"\n")[:-1]
-                                    if json.loads(line)["event"] not in CODE_EVENTS)
+            json_lines = json_trace.split(b"\n")[:-1]
+            parsed = [json.loads(line) for line in json_lines]
+            utilities = {event["function"] for event in parsed if event["event"] == "call"}
+            stack_events = b"".join(line + b"\n" for line, event in zip(json_lines, parsed)
+                                    if event["event"] not in CODE_EVENTS
+                                    or (event["event"] == "local" and event["function"] in utilities))
             if (b"".join(line + b"\n" for line in both if line.startswith(b"{")) != stack_events
                     or b"".join(line + b"\n" for line in both if not line.startswith(b"{")) != text):
-                raise Failure("--trace=both is not the JSON trace's stack events and the text trace's lines, "
-                              "interleaved")
+                raise Failure("--trace=both is not the JSON trace's stack events and utilities' locals and the "
+                              "text trace's lines, interleaved")
             if not text or not json_trace:
                 raise Failure("no trace")
             widest = max(widest, check_text(text))

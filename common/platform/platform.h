@@ -40,9 +40,10 @@ bool Q_Error_Joins_Output();
 // True when standard input is a terminal, which echoes each line typed.
 bool Q_Input_Is_Terminal();
 
-// Whether the text lines of --trace=both are wanted now: always, but in the browser
-// page only while its trace pane is open (the page reads the JSON lines alone).
-bool Q_Text_Trace_Wanted();
+// True when the reader of standard error reads text lines now, as a terminal, a file
+// or a pipe always does; a reader that takes machine lines alone and asks for text
+// only at times (the browser page's) answers for itself.
+bool Q_Error_Reads_Text();
 
 // Hands Status to the system as the process's exit status, where returning it from
 // main would not (a WebAssembly program whose main waited for input); answers Status.

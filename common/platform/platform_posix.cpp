@@ -86,6 +86,6 @@ bool Q_Input_Is_Terminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 int Exit_Status(int Status) { return Status; }
 
-bool Q_Text_Trace_Wanted() { return true; }
+bool Q_Error_Reads_Text() { return true; }
 
 }  // namespace common

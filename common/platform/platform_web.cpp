@@ -26,8 +26,8 @@ EM_JS(int, Web_Error_Joins_Output, (), { return Module.stackDemos.errorJoinsOutp
 
 EM_JS(int, Web_Input_Is_Terminal, (), { return Module.stackDemos.inputIsTerminal() ? 1 : 0; });
 
-EM_JS(int, Web_Text_Trace_Wanted, (),
-      { return !Module.stackDemos.textTraceWanted || Module.stackDemos.textTraceWanted() ? 1 : 0; });
+EM_JS(int, Web_Error_Reads_Text, (),
+      { return !Module.stackDemos.errorReadsText || Module.stackDemos.errorReadsText() ? 1 : 0; });
 
 // One call moves at most this much, as an int counts.
 constexpr std::size_t Largest_Block = 1u << 30;
@@ -63,7 +63,7 @@ bool Q_Error_Joins_Output() { return Web_Error_Joins_Output() != 0; }
 
 bool Q_Input_Is_Terminal() { return Web_Input_Is_Terminal() != 0; }
 
-bool Q_Text_Trace_Wanted() { return Web_Text_Trace_Wanted() != 0; }
+bool Q_Error_Reads_Text() { return Web_Error_Reads_Text() != 0; }
 
 // A main that waited for input has unwound and returned long ago (Asyncify): its
 // return value would be lost, so the status is handed over here.

@@ -104,6 +104,6 @@ bool Q_Input_Is_Terminal() { return ::GetFileType(Input()) == FILE_TYPE_CHAR; }
 
 int Exit_Status(int Status) { return Status; }
 
-bool Q_Text_Trace_Wanted() { return true; }
+bool Q_Error_Reads_Text() { return true; }
 
 }  // namespace common

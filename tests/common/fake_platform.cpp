@@ -45,7 +45,7 @@ bool Q_Error_Joins_Output() { return false; }
 
 bool Q_Input_Is_Terminal() { return false; }
 
-bool Q_Text_Trace_Wanted() { return true; }
+bool Q_Error_Reads_Text() { return true; }
 
 int Exit_Status(int Status) { return Status; }
 

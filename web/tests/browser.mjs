@@ -128,11 +128,13 @@ async function runTranscript(program, input, expected, traced) {
   costsChecked += await checkCosts(page, program);
   if (traced) {
     // A traced transcript holds both streams in one pipe: the page's trace must be its
-    // JSON lines of the stack events, in order, to the byte (the code's own are the
-    // JSON trace's alone).
+    // JSON lines of the stack events and of the recursive utilities' locals, in order,
+    // to the byte (the code's other events are the JSON trace's alone).
     const code = /^\{"event":"(enter|leave|line|condition|local|new|set|delete|output)"/;
-    const want = expected.toString("latin1").split("\n")
-      .filter((line) => line.startsWith("{\"event\"") && !code.test(line)).join("\n") + "\n";
+    const lines = expected.toString("latin1").split("\n").filter((line) => line.startsWith("{\"event\""));
+    const utilities = new Set(lines.filter((line) => line.startsWith("{\"event\":\"call\"")).map((line) => JSON.parse(line).function));
+    const kept = (line) => !code.test(line) || (line.startsWith("{\"event\":\"local\"") && utilities.has(JSON.parse(line).function));
+    const want = lines.filter(kept).join("\n") + "\n";
     const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.trace()), "utf-8").toString("latin1");
     if (got !== want) fail(`${program}: the trace differs from the transcript's JSON lines`);
   } else {
@@ -178,8 +180,8 @@ for (const program of ["skelvar", "brannoch"]) {
     if (!sources.has(file)) sources.set(file, fs.readFileSync(path.join(source, file), "utf8").split("\n"));
     return sources.get(file)[line - 1];
   };
-  const locals = await page.evaluate(() => Picture.Locals);
   let heldShown = 0;
+  const localsNamed = new Set();
   let codeShown = 0;
   let returnsShown = 0;
   // Each step is named, its line of code marked (the line of the source as built), and
@@ -227,7 +229,10 @@ for (const program of ["skelvar", "brannoch"]) {
       if (e.event === "call") frames.push({ function: e.function, held: [] });
       else if (e.event === "return") frames.pop();
       else if (e.event === "request_start") frames.length = 0;
-      else if ((e.event === "pop" || e.event === "push") && e.depth >= 1 && locals[frames[e.depth - 1].function]) {
+      // The local a frame holds its elements in: the first its own code gives an element.
+      else if (e.event === "local" && frames[e.depth - 1]?.function === e.function && typeof e.value === "number")
+        frames[e.depth - 1].local ??= e.name;
+      else if ((e.event === "pop" || e.event === "push") && e.depth >= 1 && frames[e.depth - 1].local) {
         const held = frames[e.depth - 1].held;
         if (e.event === "pop") held.push({ element: e.element, stack: e.stack });
         else {
@@ -241,9 +246,10 @@ for (const program of ["skelvar", "brannoch"]) {
     if (JSON.stringify(shownHolds) !== JSON.stringify(rebuilt.slice(-shownHolds.length)))
       fail(`step ${at}: the frames hold ${JSON.stringify(shownHolds)}; rebuilt from the events, ${JSON.stringify(rebuilt)}`);
     heldShown += rebuilt.filter((h) => h !== "").length;
-    if (event.event === "pop" && event.depth >= 1 && locals[frames[event.depth - 1]?.function]) {
+    if (event.event === "pop" && event.depth >= 1 && frames[event.depth - 1]?.local) {
       const frame = seen.frames[seen.frames.length - event.depth];
-      if (!frame.text.includes(`holds ${locals[frames[event.depth - 1].function]} = `))
+      localsNamed.add(frames[event.depth - 1].local);
+      if (!frame.text.includes(`holds ${frames[event.depth - 1].local} = `))
         fail(`step ${at}: the frame at depth ${event.depth} does not name its local: ${frame.text}`);
     }
   };
@@ -297,15 +303,15 @@ for (const program of ["skelvar", "brannoch"]) {
   });
   if (!clicked || clicked.want !== clicked.got || !clicked.want.endsWith(`line ${clicked.marked}`))
     fail(`a frame clicked shows ${JSON.stringify(clicked)}`);
+  // The listing keeps what it pops in NextEl, the complement's utilities in TopEl, as
+  // the code names them.
+  const utilities = fs.readFileSync(path.join(source, "skelvar/rec_util.cpp"), "utf8");
+  const named = [...localsNamed].sort();
+  if (JSON.stringify(named) !== '["NextEl","TopEl"]' || !named.every((local) => utilities.includes(`const Element_T ${local} = Top(`)))
+    fail(`the frames name their locals ${JSON.stringify(named)}`);
   if (heldShown === 0 || codeShown === 0) fail(`the step control showed ${heldShown} held elements, ${codeShown} lines of code`);
   console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source, ` +
               `${returnsShown} returning frames with their answers`);
-  // The page names each utility's local as the code does.
-  const utilities = fs.readFileSync(path.join(source, "skelvar/rec_util.cpp"), "utf8");
-  for (const [utility, local] of Object.entries(locals)) {
-    const body = utilities.slice(utilities.indexOf(` ${utility}(`), utilities.indexOf("\n}\n", utilities.indexOf(` ${utility}(`)));
-    if (!new RegExp(`const Element_T ${local} = Top\\(`).test(body)) fail(`${utility} keeps no ${local} in skelvar/rec_util.cpp`);
-  }
   // The jumps land where they say, the keys and the slider too.
   const place = () => page.evaluate(() => ({ step: Number(document.getElementById("controls").dataset.step),
     events: Number(document.getElementById("controls").dataset.events), cursor: window.stackDemosPage.cursor() }));

@@ -1,0 +1,180 @@
+// The dialogue: every byte the program writes to standard output, kept as written, and
+// shown as text exactly, with the lines typed echoed among it as a terminal would.
+"use strict";
+
+const Dialogue = (() => {
+  const decoder = new TextDecoder("utf-8");
+
+  // Bytes kept in blocks: an array of them would take an element a byte, and stops
+  // growing at 2^27 of them.
+  function bytes() {
+    const full = [];  // blocks filled
+    let block = new Uint8Array(1 << 16);
+    let used = 0;
+    let length = 0;
+    return {
+      get length() { return length; },
+      append(more) {
+        for (let at = 0; at < more.length;) {
+          if (used === block.length) {
+            full.push(block);
+            block = new Uint8Array(block.length);
+            used = 0;
+          }
+          const taken = Math.min(more.length - at, block.length - used);
+          block.set(more.subarray(at, at + taken), used);
+          used += taken;
+          at += taken;
+          length += taken;
+        }
+      },
+      // The bytes from start (no more than a block before the end) to the end.
+      tail(start) {
+        const wanted = length - start;
+        if (wanted <= used) return block.slice(used - wanted, used);
+        const last = full[full.length - 1];
+        const result = new Uint8Array(wanted);
+        result.set(last.subarray(last.length - (wanted - used)), 0);
+        result.set(block.subarray(0, used), wanted - used);
+        return result;
+      },
+      all() {
+        const result = new Uint8Array(length);
+        full.forEach((filled, index) => result.set(filled, index * block.length));
+        result.set(block.subarray(0, used), full.length * block.length);
+        return result;
+      },
+    };
+  }
+
+  // What the program wrote, kept, and drawn at the next frame.
+  function show(written) {
+    Session.output.append(written);
+    Session.shownText += shown(written);
+    Stepper.scheduleDraw();
+  }
+
+  // The dialogue's bytes as text: UTF-8 where they are UTF-8, and a byte that is not
+  // shown as \xNN, so that the screen tells what was written. A character cut between
+  // two writes waits for its end (last: there is no more to wait for).
+  function shown(written, last = false) {
+    const all = new Uint8Array(Session.unfinished.length + written.length);
+    all.set(Session.unfinished);
+    all.set(written, Session.unfinished.length);
+    const [text, rest] = visible(all, last);
+    Session.unfinished = rest;
+    return text;
+  }
+  function finish() {
+    Session.shownText += shown(new Uint8Array(0), true);
+    Stepper.scheduleDraw();
+  }
+
+  // A character that steers the direction of text is shown as \uXXXX: written raw, an
+  // override in a typed name would reorder the line it is on.
+  const Bidi_Controls = /[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/g;
+  const code = (number, digits) => number.toString(16).toUpperCase().padStart(digits, "0");
+  // The text of all, and the bytes at its end that may begin a character still to come.
+  function visible(all, last) {
+    let text = "";
+    let run = 0;  // where the well-formed bytes not yet decoded begin
+    let i = 0;
+    while (i < all.length) {
+      const length = sequenceLength(all, i);
+      if (length > 0) {
+        i += length;
+        continue;
+      }
+      if (!last && couldStart(all, i)) break;  // wait for the rest
+      text += decoder.decode(all.subarray(run, i)) + `\\x${code(all[i], 2)}`;
+      i += 1;
+      run = i;
+    }
+    text += decoder.decode(all.subarray(run, i));
+    return [text.replace(Bidi_Controls, (control) => `\\u${code(control.codePointAt(0), 4)}`), all.slice(i)];
+  }
+
+  // How long the well-formed UTF-8 sequence at all[i] is, or 0 where there is none.
+  function sequenceLength(all, i) {
+    const lead = all[i];
+    if (lead < 0x80) return 1;
+    const length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length === 0 || i + length > all.length) return 0;
+    const low = lead === 0xe0 ? 0xa0 : lead === 0xf0 ? 0x90 : 0x80;
+    const high = lead === 0xed ? 0x9f : lead === 0xf4 ? 0x8f : 0xbf;
+    if (all[i + 1] < low || all[i + 1] > high) return 0;
+    for (let k = 2; k < length; ++k) if ((all[i + k] & 0xc0) !== 0x80) return 0;
+    return length;
+  }
+
+  // Whether the bytes from all[i] to the end are the start of a sequence still to come.
+  function couldStart(all, i) {
+    const lead = all[i];
+    if (!(lead >= 0xc2 && lead <= 0xf4)) return false;
+    for (let k = i + 1; k < all.length; ++k) if ((all[k] & 0xc0) !== 0x80) return false;
+    return true;
+  }
+
+  // The dialogue is kept in blocks of whole lines, the text of each joined in its last
+  // text node, so a long session is a few nodes, not one a write; a block out of sight
+  // is not laid out again (content-visibility in page.css), so scrolling to the end,
+  // once a frame, costs the last block only.
+  const Block_Size = 16384;
+
+  // The block the next text goes in: a new one once the last is full and ends a line.
+  function into(text) {
+    if (!Session.block || (Session.blockLength > Block_Size && Session.blockEndsLine)) {
+      Session.block = document.createElement("span");
+      Session.block.className = "block";
+      $("dialogue").append(Session.block);
+      Session.blockLength = 0;
+    }
+    Session.blockLength += text.length;
+    if (text !== "") Session.blockEndsLine = text.endsWith("\n");
+    return Session.block;
+  }
+
+  function appendText(text) {
+    if (text === "") return;
+    const target = into(text);
+    const last = target.lastChild;
+    if (last && last.nodeType === Node.TEXT_NODE) last.appendData(text);
+    else target.append(document.createTextNode(text));
+  }
+
+  // What the program wrote and the screen does not show yet, onto it.
+  function flush() {
+    appendText(Session.shownText);
+    Session.shownText = "";
+  }
+
+  // A line given, echoed after what the program wrote before it; not part of the dialogue.
+  function echo(line) {
+    const span = document.createElement("span");
+    span.className = "typed";
+    span.textContent = visible(line, true)[0];
+    flush();
+    into(span.textContent).append(span);
+  }
+
+  // Where request (its number from 0) begins in the dialogue: an empty mark after the
+  // line that asked for it, so that stepping a request can show its part of the dialogue.
+  function markRequest(request) {
+    flush();
+    const mark = document.createElement("span");
+    mark.dataset.request = String(request);
+    into("").append(mark);
+  }
+
+  // A screen reader is told, when the program waits, what it wrote since the last line
+  // given (the answer and the next question), up to its last 400 bytes from a line's
+  // start; not every byte as it is written.
+  function sayQuestion() {
+    const from = Math.max(Session.givenAt, Session.output.length - 400);
+    let said = Session.output.tail(from);
+    if (from > Session.givenAt) said = said.subarray(said.indexOf(10) + 1);
+    $("said").textContent = new TextDecoder().decode(said).trim() || "The program waits for a line.";
+  }
+
+  return { bytes, show, finish, flush, echo, markRequest, sayQuestion };
+})();

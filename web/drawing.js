@@ -1,0 +1,196 @@
+// The picture of a state (picture.js) in the page: every stack as a column of boxes,
+// top first; the calls open, innermost on top; brannoch's records with arrows to them;
+// and the same as an SVG document.
+"use strict";
+
+const Drawing = (() => {
+  const { Slots, Shown_Boxes, entryText } = Picture;
+
+  // A box's content: skelvar's element; brannoch's key and the pointer to its record.
+  function entryNodes(state, entry) {
+    if (typeof entry === "number") return [String(entry)];
+    const pointer = document.createElement("span");
+    pointer.className = "pointer";
+    pointer.textContent = `\u2192 ${entry.record}`;
+    return [`${entry.key} `, pointer];
+  }
+
+  // brannoch's stored records, each once, wherever the entries that address them move;
+  // each with its name array, a name isolated so that right-to-left text in it turns
+  // nothing after it.
+  function drawRecords(state, list) {
+    if (!list) return;
+    list.replaceChildren(...[...state.records.values()].map((record) => {
+      const card = document.createElement("div");
+      card.className = record.released ? "record released" : "record";
+      card.dataset.record = record.record;
+      const name = document.createElement("bdi");
+      name.className = record.nameReleased ? "name released" : "name";
+      name.textContent = record.name;
+      card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` +
+        (record.released ? " (released)" : ""));
+      return card;
+    }));
+  }
+
+  // Arrows from each entry to the record it addresses, over the picture.
+  function drawArrows(elements) {
+    const svg = elements.arrows;
+    if (!svg) return;
+    const frame = svg.parentElement.getBoundingClientRect();
+    const lines = [];
+    for (const box of elements.stacks.querySelectorAll(".box[data-points]")) {
+      const card = elements.records.querySelector(`[data-record="${box.dataset.points}"]`);
+      if (!card) continue;
+      const from = box.getBoundingClientRect();
+      const to = card.getBoundingClientRect();
+      const line = document.createElementNS("http://www.w3.org/2000/svg", "line");
+      line.setAttribute("x1", String(from.right - frame.left));
+      line.setAttribute("y1", String(from.top + from.height / 2 - frame.top));
+      line.setAttribute("x2", String(to.left - frame.left));
+      line.setAttribute("y2", String(to.top + to.height / 2 - frame.top));
+      lines.push(line);
+    }
+    svg.setAttribute("width", String(frame.width));
+    svg.setAttribute("height", String(frame.height));
+    svg.replaceChildren(...lines);
+  }
+
+  // A call's answer: a number, nothing, or the stack it built with its elements.
+  const answerText = (result, stack) =>
+    (Array.isArray(result) ? `${stack} [${result.join(" ")}]` : result === null ? "nothing" : String(result));
+
+  const wrap16 = (n) => ((n + 32768) % 65536 + 65536) % 65536 - 32768;
+
+  function stackText(stack) {
+    const shown = stack.entries.slice(0, 6).map(String).join(" ");
+    return `${stack.name} [${shown}${stack.entries.length > 6 ? " ..." : ""}]`;
+  }
+
+  // Draws state into the page's elements.
+  // shown: the event of the step shown, whose stack is marked (the box pushed, or the
+  // column popped from).
+  function draw(state, elements, shown = null) {
+    const underWay = state.request.finished ? { pushes: 0, pops: 0 } : state.request;
+    const pushes = state.total.pushes + underWay.pushes;
+    const pops = state.total.pops + underWay.pops;
+    elements.counts.textContent =
+      `${state.request.finished ? "The last request" : "This request"}: ${state.request.pushes} pushes, ` +
+      `${state.request.pops} pops. ` +
+      `Since the start: ${wrap16(pushes)} pushes, ${wrap16(pops)} pops, ${wrap16(pushes - pops)} more pushes than pops.`;
+    elements.stacks.replaceChildren(...[...state.stacks].map(([name, entries]) => {
+      const column = document.createElement("div");
+      column.className = shown && shown.event === "pop" && shown.stack === name ? "stack popped" : "stack";
+      column.dataset.name = name;
+      const title = document.createElement("h3");
+      title.textContent = state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name;
+      column.append(title);
+      entries.slice(0, Shown_Boxes).forEach((entry, index) => {
+        const box = document.createElement("div");
+        box.className = index === 0 ? "box top" : "box";
+        if (index === 0 && shown && shown.event === "push" && shown.stack === name) box.classList.add("changed");
+        box.append(...entryNodes(state, entry));
+        if (typeof entry !== "number") box.dataset.points = entry.record;
+        column.append(box);
+      });
+      if (entries.length > Shown_Boxes) {
+        const more = document.createElement("div");
+        more.className = "more";
+        more.textContent = `and ${entries.length - Shown_Boxes} more`;
+        column.append(more);
+      }
+      return column;
+    }));
+    const callText = (frame) => {
+      const sought = frame.element !== undefined ? `${frame.element}, ` : "";
+      return `${frame.function}(${sought}${frame.stacks.map(stackText).join(", ")})`;
+    };
+    const Shown_Calls = 40;  // the innermost ones, numbered by their depth
+    const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame) => {
+      const item = document.createElement("li");
+      item.textContent = callText(frame);
+      item.dataset.frame = "";
+      item.dataset.function = frame.function;
+      item.dataset.file = frame.file;  // where it was called from: a click shows that line
+      item.dataset.line = String(frame.line);
+      item.title = "Show the line that made this call";
+      item.dataset.holds = frame.held.map((h) => entryText(state, h.entry)).join(" ");
+      if (frame.held && frame.held.length > 0) {
+        const held = document.createElement("span");
+        held.className = "held";
+        held.textContent = Picture.heldText(state, frame) +
+          ` (from ${frame.held[0].stack})`;
+        item.append(held);
+      }
+      return item;
+    });
+    if (state.frames.length > Shown_Calls) {
+      const more = document.createElement("li");
+      more.className = "more";
+      more.textContent = `and ${state.frames.length - Shown_Calls} more calls under these`;
+      calls.push(more);
+    }
+    // A call that has just returned stays on top for that step, with its answer.
+    const returning = shown && shown.event === "return" && state.returned.length > 0 && state.returned[0].frame;
+    if (returning) {
+      const { frame, result, stack } = state.returned[0];
+      const item = document.createElement("li");
+      item.className = "returning";
+      item.textContent = `${callText(frame)} returns ${answerText(result, stack)}`;
+      item.dataset.returning = answerText(result, stack);
+      calls.unshift(item);
+    }
+    elements.frames.start = state.frames.length + (returning ? 1 : 0);
+    elements.frames.replaceChildren(...calls);
+    elements.returns.replaceChildren(...state.returned.map(({ frame, result, stack }) => {
+      const item = document.createElement("li");
+      item.textContent = `${frame ? callText(frame) : "a call"} returned ${answerText(result, stack)}`;
+      return item;
+    }));
+    if (state.program === "brannoch") {
+      drawRecords(state, elements.records);
+      drawArrows(elements);
+    }
+  }
+
+  // The picture of state as an SVG document: the step in words, every stack as a
+  // column of boxes (top first), brannoch's records, and the calls open with what they hold.
+  function svg(state, words) {
+    // XML holds no control character but tab and line break: one in a name is shown as its code.
+    const escape = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+      .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
+    const parts = [];
+    const text = (x, y, content, extra = "") => parts.push(`<text x="${x}" y="${y}"${extra}>${escape(content)}</text>`);
+    text(10, 20, words, ' font-weight="bold"');
+    let x = 10;
+    let bottom = 40;
+    for (const [name, entries] of state.stacks) {
+      parts.push(`<g class="stack" data-name="${escape(name)}">`);
+      text(x, 45, state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name);
+      entries.slice(0, Shown_Boxes).forEach((entry, index) => {
+        const y = 52 + index * 22;
+        parts.push(`<rect x="${x}" y="${y}" width="80" height="20" fill="${index === 0 ? "#fff2c2" : "#e8eef7"}" stroke="#1d2433"/>`);
+        const shown = typeof entry === "number" ? String(entry) : `${entry.key} \u2192 ${entry.record}`;
+        parts.push(`<text class="box" x="${x + 40}" y="${y + 15}" text-anchor="middle">${escape(shown)}</text>`);
+        bottom = Math.max(bottom, y + 22);
+      });
+      parts.push("</g>");
+      x += 95;
+    }
+    let y = bottom + 25;
+    for (const record of state.records.values()) {
+      text(10, y, `${record.record}: number ${record.key}, ${record.name}, ${record.mode}${record.released ? " (released)" : ""}`);
+      y += 18;
+    }
+    for (const frame of state.frames.slice().reverse().slice(0, 40)) {
+      const held = Picture.heldText(state, frame);
+      text(10, y, `${frame.function}(${frame.stacks.map((s) => s.name).join(", ")})${held}`);
+      y += 18;
+    }
+    const width = Math.max(400, x + 10);
+    return `<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${y + 10}" ` +
+      `font-family="monospace" font-size="13"><rect width="100%" height="100%" fill="#fbfaf7"/>${parts.join("")}</svg>\n`;
+  }
+
+  return { draw, svg };
+})();

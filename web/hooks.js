@@ -1,0 +1,26 @@
+// For the browser tests: what the page holds, read without the screen.
+"use strict";
+
+window.stackDemosPage = {
+  shownDialogue: () => [...$("dialogue").querySelectorAll(".block")].map((b) => b.textContent).join(""),
+  dialogue: () => {
+    const bytes = Session.output.all();
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return text;
+  },
+  dialogueBytes: () => Array.from(Session.output.all()),
+  events: () => Session.events.slice(),
+  trace: () => Session.traceWritten.join(""),
+  waiting: () => Session.waiting !== null,
+  exitStatus: () => Session.exitStatus,
+  cursor: () => Session.cursor,
+  lastDraw: () => Session.lastDraw,
+  drawnAt: () => Session.drawnAt,
+  firstPrompt: () => Session.firstPrompt,
+  costs: () => Session.costs.records.slice(),
+  give: (line) => Program.give(line),
+  endInput: () => Program.endInput(),
+  giveBytes: (bytes) => Program.giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8
+  link: () => { $("link").click(); return $("status").textContent; },
+};

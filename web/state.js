@@ -1,0 +1,71 @@
+// The page's state, all of it in one place: what the program was given and wrote, the
+// trace's events, and what the page shows of them. The page's other files keep none of
+// their own; they read and change this.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+
+const Session = (() => {
+  const params = new URLSearchParams(location.search);
+  const fragment = new URLSearchParams(location.hash.slice(1));
+  const program = params.get("program") === "brannoch" ? "brannoch" : "skelvar";
+  return {
+    params,
+    fragment,  // a link's input and moment: no server sees a fragment
+    program,
+
+    // The input.
+    prepared: [],         // a link's lines not yet given, one each time the program waits
+    endsPrepared: false,  // the link ends the input after them
+    linkLines: 0,         // how many lines the link had
+    linkedStep: { request: -1, step: 0 },  // the moment a link opens at (-1: the end)
+    refusedMoment: null,  // what was wrong with the link's moment, said once the page is up
+    typed: [],            // the lines given to the program, for a link to this session
+    queue: new Uint8Array(0),  // input not yet read
+    waiting: null,        // the read that waits, while one does
+    ended: false,         // the end of input has been given
+    givenAt: 0,           // the dialogue's length when the last line was given
+    lastPause: performance.now(),  // when a long link last gave the page a frame
+    firstPrompt: null,    // when the program first waited, from the page asked for (ms)
+    exitStatus: null,
+
+    // The dialogue: its bytes (Dialogue.bytes), and its text on the screen.
+    output: null,
+    shownText: "",        // text not yet on the screen: drawn once a frame
+    unfinished: new Uint8Array(0),  // a character cut between two writes, waiting for its end
+    block: null,          // the dialogue's block being filled, its length, and whether it ends a line
+    blockLength: 0,
+    blockEndsLine: true,
+    scrolledTo: -1,       // the request the panes were last scrolled to
+
+    // The trace.
+    events: [],           // the JSON trace, an object an event
+    traceWritten: [],     // the same, as the lines written: a string for each batch taken
+    requestEnds: [],      // the index after each request event
+    requestStarts: [],    // the index of each request_start event
+    latest: Picture.fresh(program),  // the state after every event so far
+    checkpoints: [],      // checkpoints[k]: the state at requestEnds[k]
+    pendingTrace: "",     // a line not yet ended
+    texts: new Map(),     // the texts that come again and again, kept once each
+    traceText: [],        // the text trace's latest lines
+    traceLeftOut: 0,      // how many earlier lines the page no longer holds
+    traceChanged: false,
+    textMissed: false,    // events came while the pane was closed, so without their text lines
+    costs: Cost.follower(program),
+    costsChanged: false,
+
+    // What is shown.
+    chosen: -1,           // the request stepped through; -1: the latest, whichever it is
+    cursor: 0,            // the picture shows the state after events[0 .. cursor)
+    mode: "instant",      // or "step" or "play"
+    timer: null,          // play's
+    playDue: 0,           // the part of an event play owes
+    callShown: null,      // a frame clicked: its calling line, shown until the next draw
+    drawPending: false,
+    lastDraw: 0,          // how long the latest frame's drawing took, in ms
+    drawnAt: 0,           // and when it ended
+    plotWanted: false,
+    plotted: -Infinity,
+    plotTimer: null,
+  };
+})();

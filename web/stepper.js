@@ -1,0 +1,239 @@
+// Stepping and play: the step shown, drawn once a frame, with its picture, its words,
+// its code and its place in the request; the controls that move it.
+"use strict";
+
+const Stepper = (() => {
+  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns"),
+                     records: $("records"), arrows: $("arrows") };
+  const codeElements = { where: $("code-where"), lines: $("code-lines") };
+  const Plot_Every = 500;  // ms between two drawings of the cost plot at the most
+
+  // The screen is drawn once a frame at the most, however many events came.
+  function scheduleDraw() {
+    if (Session.drawPending) return;
+    Session.drawPending = true;
+    requestAnimationFrame(() => {
+      const started = performance.now();
+      Session.drawPending = false;
+      const wrote = Session.shownText !== "";
+      Dialogue.flush();
+      if (Session.traceChanged && $("trace-pane").open) Trace.showPane();
+      if (Session.costsChanged) Cost.draw(Session.costs.records, $("costs"));
+      Session.plotWanted ||= Session.costsChanged;
+      Session.costsChanged = false;
+      if (Session.plotWanted) plot();
+      draw();
+      // Where things are read after every change, so the page is laid out once a frame.
+      const dialogueEnd = wrote ? $("dialogue").scrollHeight : null;
+      Code.settle();
+      if (dialogueEnd !== null) $("dialogue").scrollTop = dialogueEnd;
+      Session.drawnAt = performance.now();
+      Session.lastDraw = Session.drawnAt - started;
+    });
+  }
+
+  // The plot of every request's cost is redrawn twice a second at the most: a fast
+  // link or typing ahead would otherwise redraw thousands of points at each request.
+  function plot() {
+    const wait = Session.plotted + Plot_Every - performance.now();
+    if (wait > 0 && Session.exitStatus === null) {
+      Session.plotTimer ??= setTimeout(() => { Session.plotTimer = null; scheduleDraw(); }, wait);
+      return;
+    }
+    Cost.plot(Session.costs.records, $("cost-plot"));
+    Session.plotted = performance.now();
+    Session.plotWanted = false;
+  }
+
+  // The step shown: named, and the code that made it beside it; a step with no line
+  // of its own (a stack made or released, a slot, a record freed, a request's end)
+  // marks none, rather than an earlier step's.
+  function draw() {
+    // The step shown lies in the request shown: what comes after the last request (the
+    // farewell's releases) is no step of it.
+    const { events } = Session;
+    const [start, end] = span();
+    Session.cursor = Math.min(Math.max(Session.cursor, start), end);
+    const { cursor } = Session;
+    const state = Trace.stateAt(cursor);
+    Drawing.draw(state, elements, Session.mode === "instant" || cursor === 0 ? null : events[cursor - 1]);
+    $("step").textContent = cursor > 0 ? Picture.describe(state, events[cursor - 1]) : "";
+    const located = cursor > 0 && events[cursor - 1].file ? events[cursor - 1] : null;
+    Code.draw(Session.callShown || located, state.frames, codeElements, scheduleDraw);
+    Session.callShown = null;
+    const controls = $("controls");
+    controls.dataset.step = String(cursor - start);
+    controls.dataset.events = String(end - start);
+    $("slider").max = String(end - start);
+    $("slider").value = String(cursor - start);
+    $("slider").setAttribute("aria-valuetext", `step ${cursor - start} of ${end - start}` +
+      (cursor > start ? `: ${$("step").textContent}` : ""));
+    const request = shownRequest();
+    $("where").textContent = request < 0 ? "before the first request"
+      : `step ${cursor - start} of ${end - start} of request ${events[Session.requestStarts[request]].index}` +
+        (request === Session.requestStarts.length - 1 ? " (the latest)" : "");
+    fillChoices();
+    if (Session.mode !== "instant" && request !== Session.scrolledTo) scrollToRequest(request);
+  }
+
+  // The request stepped through (its number among the session's requests), and its
+  // events' span [start, end).
+  function shownRequest() { return Session.chosen >= 0 ? Session.chosen : Session.requestStarts.length - 1; }
+  function span() {
+    const { requestStarts, requestEnds, events } = Session;
+    const request = shownRequest();
+    if (request < 0) return [0, events.length];
+    const end = request < requestEnds.length && requestEnds[request] > requestStarts[request]
+      ? requestEnds[request] : events.length;
+    return [requestStarts[request], end];
+  }
+
+  // The requests to choose from (their numbers from 0), kept in step with the session.
+  function fillChoices() {
+    const choice = $("request-choice");
+    choice.max = String(Math.max(0, Session.requestStarts.length - 1));
+    if (document.activeElement !== choice) choice.value = String(Math.max(0, shownRequest()));
+  }
+
+  function scrollDown(pane) { pane.scrollTop = pane.scrollHeight; }
+
+  // Scrolls pane so that what is at top (on the screen) comes lines below its top edge.
+  function bringToTop(pane, top, lines) {
+    const lineHeight = parseFloat(getComputedStyle(pane).lineHeight) || 16;
+    pane.scrollTop += top - pane.getBoundingClientRect().top - lines * lineHeight;
+  }
+
+  // The panes scrolled to the request stepped: the dialogue from the line before its
+  // mark, the text trace from its "request N:" line.
+  function scrollToRequest(request) {
+    Session.scrolledTo = request;
+    const dialoguePane = $("dialogue");
+    const mark = dialoguePane.querySelector(`[data-request="${request}"]`);
+    if (mark) bringToTop(dialoguePane, mark.getBoundingClientRect().top, 2);
+    if ($("trace-pane").open) Trace.showPane();
+  }
+
+  // The moment a link asked for, once its request is done.
+  function openLinkedStep() {
+    setMode("step");
+    Session.chosen = Session.linkedStep.request;
+    Session.cursor = Math.min(span()[1], span()[0] + Session.linkedStep.step);
+    Session.linkedStep.request = -1;
+    scheduleDraw();
+  }
+
+  function setMode(chosenMode) {
+    Session.mode = chosenMode;
+    document.querySelector(`input[name=speed][value=${chosenMode}]`).checked = true;
+    clearInterval(Session.timer);
+    if (chosenMode === "instant") {
+      Session.chosen = -1;
+      Session.cursor = Session.events.length;
+      Session.scrolledTo = -1;
+      scrollDown($("dialogue"));
+      Session.traceChanged = true;  // the pane back to the latest lines
+    } else if (chosenMode === "play") {
+      Session.chosen = shownRequest();  // a request typed meanwhile waits its turn
+      Session.timer = setInterval(play, 1000 / 60);
+    }
+    scheduleDraw();
+  }
+
+  // Moves the step shown to index, inside the request; a move from the default mode
+  // starts stepping, so that a state in mid-request is never shown without its place.
+  function moveTo(index) {
+    if (Session.mode === "instant") setMode("step");
+    const [start, end] = span();
+    Session.cursor = Math.max(start, Math.min(end, index));
+    scheduleDraw();
+  }
+  const step = (by) => moveTo(Session.cursor + by);
+  // From the default mode, which shows a request's end, a jump starts at its start.
+  function fromDefault() {
+    if (Session.mode !== "instant") return false;
+    setMode("step");
+    Session.cursor = span()[0];
+    return true;
+  }
+  // The next call, or the return of the innermost call open at the step shown (from
+  // the default mode: of the request's first call).
+  function nextCall() {
+    fromDefault();
+    const [, end] = span();
+    let at = Session.cursor;
+    while (at < end && Session.events[at].event !== "call") at += 1;
+    moveTo(at + 1);
+  }
+  function returnOfCall() {
+    const started = fromDefault();
+    const [, end] = span();
+    const depth = started ? 1 : Trace.stateAt(Session.cursor).frames.length;
+    let at = Session.cursor;
+    while (at < end && !(Session.events[at].event === "return" && Session.events[at].depth === depth)) at += 1;
+    moveTo(depth === 0 ? end : at + 1);
+  }
+  // Play: from one event a second (0) to the whole request in about three seconds (10).
+  function play() {
+    const [start, end] = span();
+    const setting = Number($("speed").value);
+    const perSecond = setting >= 10 ? Math.max(1, (end - start) / 3) : 2 ** setting;
+    Session.playDue += perSecond / 60;
+    const by = Math.floor(Session.playDue);
+    Session.playDue -= by;
+    if (by > 0) {
+      Session.cursor = Math.min(end, Session.cursor + by);
+      scheduleDraw();
+    }
+    if (Session.cursor < end) return;
+    if (Session.chosen >= 0 && Session.chosen < Session.requestStarts.length - 1) {  // on to the request that came meanwhile
+      Session.chosen += 1;
+      Session.cursor = span()[0];
+    } else {
+      Session.chosen = -1;  // the latest: what comes next is followed
+    }
+  }
+
+  function chooseRequest() {
+    const last = Session.requestStarts.length - 1;
+    const request = Math.max(0, Math.min(last, Math.floor(Number($("request-choice").value) || 0)));
+    Session.chosen = request === last ? -1 : request;
+    if (Session.mode === "instant") setMode("step");
+    Session.cursor = span()[0];
+    scheduleDraw();
+  }
+
+  function start() {
+    for (const radio of document.querySelectorAll("input[name=speed]")) {
+      radio.addEventListener("change", () => {
+        setMode(radio.value);
+        if (Session.mode !== "instant") Session.cursor = span()[0];
+        scheduleDraw();
+      });
+    }
+    $("frames").addEventListener("click", (event) => {
+      const frame = event.target.closest("[data-frame]");
+      if (!frame) return;
+      Session.callShown = { file: frame.dataset.file, line: Number(frame.dataset.line) };
+      draw();
+      Code.settle();
+    });
+    $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) Trace.showPane(); });
+    $("back").addEventListener("click", () => step(-1));
+    $("forward").addEventListener("click", () => step(1));
+    $("first").addEventListener("click", () => moveTo(span()[0]));
+    $("last").addEventListener("click", () => moveTo(span()[1]));
+    $("next-call").addEventListener("click", nextCall);
+    $("return").addEventListener("click", returnOfCall);
+    $("slider").addEventListener("input", () => moveTo(span()[0] + Number($("slider").value)));
+    $("request-choice").addEventListener("change", chooseRequest);
+    $("picture").addEventListener("keydown", (event) => {
+      const keys = { ArrowRight: () => step(1), ArrowLeft: () => step(-1), Home: () => moveTo(span()[0]),
+                     End: () => moveTo(span()[1]) };
+      if (!keys[event.key] || event.target.matches("input, select")) return;
+      event.preventDefault();
+      keys[event.key]();
+    });
+  }
+
+  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop };
+})();

@@ -1,0 +1,116 @@
+// The trace the program writes on its standard error: the JSON trace's events, kept
+// for the picture, and the text trace's lines among them while its pane is open.
+"use strict";
+
+const Trace = (() => {
+  const decoder = new TextDecoder("utf-8");  // one for the whole stream: a character may be split between two writes
+  const Shown = 2000;  // the trace pane lays out this many lines at a time
+  const Kept = 200000;  // and keeps the latest lines only, as a terminal would
+  const Repeated = ["file", "function", "stack"];  // fields whose texts are kept once each
+  const Text_Line_Within = /\n[^{]/;  // a line that is not JSON, after the first
+
+  // The texts that come again and again, kept once each: a long session's events are
+  // most of the page's memory.
+  function once(text) {
+    const kept = Session.texts.get(text);
+    if (kept !== undefined) return kept;
+    Session.texts.set(text, text);
+    return text;
+  }
+
+  // A line of the text trace, for the pane.
+  function keepTextLine(line) {
+    Session.traceText.push(line);
+    if (Session.traceText.length >= 2 * Kept) {
+      Session.traceLeftOut += Session.traceText.length - Kept;
+      Session.traceText = Session.traceText.slice(-Kept);
+    }
+    Session.traceChanged = true;
+  }
+
+  // What the program wrote on its standard error: many lines at once.
+  function take(bytes) {
+    const text = Session.pendingTrace + decoder.decode(bytes, { stream: true });
+    const lastBreak = text.lastIndexOf("\n");
+    Session.pendingTrace = text.slice(lastBreak + 1);
+    if (lastBreak < 0) return;
+    let json = text.slice(0, lastBreak);
+    if (json[0] !== "{" || Text_Line_Within.test(json)) {  // the pane is open: text lines among the JSON
+      const jsonLines = [];
+      for (const line of json.split("\n")) {
+        if (line.startsWith("{")) jsonLines.push(line);
+        else keepTextLine(line);
+      }
+      json = jsonLines.join("\n");
+    }
+    if (json !== "") Session.traceWritten.push(`${json}\n`);
+    // One parse for all: far fewer calls. A JSON line holds no line break of its own.
+    const parsed = json === "" ? [] : JSON.parse(`[${json.replaceAll("\n", ",")}]`);
+    const paneOpen = $("trace-pane").open;
+    for (const event of parsed) {
+      for (const field of Repeated) if (typeof event[field] === "string") event[field] = once(event[field]);
+      if (!paneOpen && event.event !== "start") Session.textMissed = true;
+      keep(event);
+    }
+    if (Session.mode === "instant") Session.cursor = Session.events.length;
+    Stepper.scheduleDraw();
+  }
+
+  function keep(event) {
+    const { events, requestEnds, requestStarts } = Session;
+    events.push(event);
+    Session.costs.before(event, Session.latest);
+    if (event.event === "request") Session.costsChanged = true;
+    Picture.apply(Session.latest, event);
+    if (event.event === "request") {
+      requestEnds.push(events.length);
+      Session.checkpoints.push(Picture.copy(Session.latest));
+      if (requestEnds.length - 1 === Session.linkedStep.request) Stepper.openLinkedStep();
+    }
+    if (event.event === "request_start") {
+      Dialogue.markRequest(requestStarts.length);
+      requestStarts.push(events.length - 1);
+      if (Session.mode !== "instant" && Session.chosen < 0) Session.cursor = events.length - 1;  // following: the new request, from its start
+    }
+  }
+
+  // The state after events[0 .. index): rebuilt from the last request's end before it,
+  // never from the first event.
+  function stateAt(index) {
+    const { events, requestEnds, checkpoints } = Session;
+    if (index === events.length) return Session.latest;
+    let k = requestEnds.length - 1;
+    while (k >= 0 && requestEnds[k] > index) k -= 1;
+    const state = k >= 0 ? Picture.copy(checkpoints[k]) : Picture.fresh(Session.program);
+    for (let i = k >= 0 ? requestEnds[k] : 0; i < index; ++i) Picture.apply(state, events[i]);
+    return state;
+  }
+
+  // A whole session's text trace is megabytes: laid out at every frame it would cost
+  // more than the program. The pane shows Shown lines of it and says what it left
+  // out: the latest, or, while a request is stepped, those from that request's first.
+  function showPane() {
+    const { traceText, traceLeftOut } = Session;
+    Session.traceChanged = false;
+    const request = Stepper.shownRequest();
+    const header = Session.mode === "instant" || request < 0 ? null
+      : `| request ${Session.events[Session.requestStarts[request]].index}:`;
+    let first = header ? traceText.findLastIndex((line) => line.startsWith(header)) : -1;
+    const found = first >= 0;
+    if (!found) first = Math.max(0, traceText.length - Shown);
+    const shown = traceText.slice(first, first + Shown);
+    const later = traceText.length - first - shown.length;
+    const missed = Session.textMissed ? "(the program writes the text trace only while this pane is open: " +
+      "open it before a request to see that request's lines)\n" : "";
+    const before = traceLeftOut + first > 0 ? `(${traceLeftOut + first} earlier lines not shown)\n` : "";
+    const pane = $("trace");
+    pane.textContent = missed + before + shown.join("\n") + "\n" + (later > 0 ? `(${later} later lines not shown)\n` : "");
+    if (!found) return Stepper.scrollDown(pane);
+    const range = document.createRange();  // the request's first line at the top
+    range.setStart(pane.firstChild, missed.length + before.length);
+    range.setEnd(pane.firstChild, missed.length + before.length + header.length);
+    Stepper.bringToTop(pane, range.getBoundingClientRect().top, 0);
+  }
+
+  return { take, stateAt, showPane };
+})();
