@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "trace_event.h"
+#include "trace_line.h"
 
 namespace common {
 
@@ -26,16 +27,13 @@ static_assert(Trace_Answer_T::Refused == 2 && Return_Event::Built == 4);
 // field that might not fit, never inside one.
 class Record_T {
 public:
-    void Byte(unsigned char Value) {
-        Room(1);
-        Bytes[Used++] = static_cast<char>(Value);
-    }
+    void Byte(unsigned char Value) { Bytes.Add(static_cast<char>(Value)); }
     void Count(unsigned long long Value) {
-        Room(10);
-        char *Next = Bytes.get() + Used;
+        char *const First = Bytes.Room(10);
+        char *Next = First;
         for (; Value >= 0x80; Value >>= 7) *Next++ = static_cast<char>((Value & 0x7f) | 0x80);
         *Next++ = static_cast<char>(Value);
-        Used = static_cast<std::size_t>(Next - Bytes.get());
+        Bytes.Wrote(static_cast<std::size_t>(Next - First));
     }
     void Signed(long long Value) {
         const auto Bits = static_cast<unsigned long long>(Value);
@@ -43,9 +41,7 @@ public:
     }
     void Text(std::string_view Value) {
         Count(Value.size());
-        Room(Value.size());
-        std::memcpy(Bytes.get() + Used, Value.data(), Value.size());
-        Used += Value.size();
+        Bytes.Add_Text(Value);
     }
     // A name of the code's own (a literal, so its address tells it): its number, or 0
     // and the name the first time. The last names seen are looked up without a hash.
@@ -99,32 +95,19 @@ public:
 
     // Starts the next record, of the kind Kind.
     void Start(char Kind) {
-        Used = 0;
+        Bytes.Clear();
         Byte(static_cast<unsigned char>(Kind));
     }
-    std::string_view View() const { return {Bytes.get(), Used}; }
+    std::string_view View() const { return Bytes.View(); }
 
 private:
-    void Room(std::size_t Length) {
-        if (Length > Capacity - Used) Grow(Length);
-    }
-    void Grow(std::size_t Length) {
-        const std::size_t Larger = std::max(2 * Capacity, Used + Length + 256);
-        auto Moved = std::make_unique<char[]>(Larger);
-        if (Used > 0) std::memcpy(Moved.get(), Bytes.get(), Used);
-        Bytes = std::move(Moved);
-        Capacity = Larger;
-    }
-
     struct Recent_T {
         const char *Name = nullptr;
         unsigned long long Number = 0;
     };
     static constexpr std::size_t Recent_Size = 64;
 
-    std::unique_ptr<char[]> Bytes;  // made at the first record: nothing is allocated before main
-    std::size_t Capacity = 0;
-    std::size_t Used = 0;
+    Line_Text_T Bytes;  // in place: nothing is allocated before main
     Recent_T Recent[Recent_Size];
     std::unordered_map<const void *, unsigned long long> Names;
 };

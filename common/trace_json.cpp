@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "trace_event.h"
+#include "trace_line.h"
 
 namespace common {
 
@@ -46,57 +47,6 @@ std::size_t Utf8_Length(std::string_view Text, std::size_t At) {
 
 // A byte that stands for itself between quotes.
 bool Plain(char Byte) { return Byte >= 0x20 && Byte < 0x7f && Byte != '"' && Byte != '\\'; }
-
-// A field's name or a fixed piece of a line, its length known where it is written.
-struct Literal_T {
-    template <std::size_t N>
-    consteval Literal_T(const char (&Given)[N]) : Text(Given), Length(N - 1) {}  // NOLINT: made from literals
-    const char *Text;
-    std::size_t Length;
-};
-
-// A line's bytes: in place up to a usual line's length, on the free store past it.
-// Every append is inline: the library's string appends, each a call, were most of a
-// traced run in the browser.
-class Line_Text_T {
-public:
-    Line_Text_T() = default;
-    Line_Text_T(Line_Text_T &&) = default;  // the place the bytes are in is found again by Data
-    Line_Text_T(const Line_Text_T &) = delete;
-    Line_Text_T &operator=(const Line_Text_T &) = delete;
-    Line_Text_T &operator=(Line_Text_T &&) = delete;
-    ~Line_Text_T() = default;
-
-    void Add(const char *Text, std::size_t Length) {
-        if (Length > Capacity - Used) Grow(Length);
-        std::memcpy(Data() + Used, Text, Length);
-        Used += Length;
-    }
-    void Add_Text(std::string_view Text) { Add(Text.data(), Text.size()); }
-    void Add(Literal_T Text) { Add(Text.Text, Text.Length); }
-    void Add(char Byte) {
-        if (Used == Capacity) Grow(1);
-        Data()[Used++] = Byte;
-    }
-    std::string_view View() const { return {Data(), Used}; }
-
-private:
-    char *Data() { return Long ? Long.get() : In_Place; }
-    const char *Data() const { return Long ? Long.get() : In_Place; }
-    void Grow(std::size_t Needed) {
-        const std::size_t Larger = std::max(2 * Capacity, Used + Needed);
-        auto Moved = std::make_unique<char[]>(Larger);
-        std::memcpy(Moved.get(), Data(), Used);
-        Long = std::move(Moved);
-        Capacity = Larger;
-    }
-
-    static constexpr std::size_t Usual_Line = 256;
-    char In_Place[Usual_Line]{};
-    std::unique_ptr<char[]> Long;
-    std::size_t Used = 0;
-    std::size_t Capacity = Usual_Line;
-};
 
 // One event's line, each field appended in its place.
 class Json_Line_T {

@@ -45,13 +45,13 @@ echo "== cppcheck"
 # unusedStructMember is left out: cppcheck cannot follow a record through the
 # opaque handle, so it takes every field of the private records for unused.
 # CastIntegerToAddressAtReturn in the utilities: cppcheck takes Returns of a stack
-# for Returns of a number. noExplicitConstructor in the JSON writer: its literals
+# for Returns of a number. noExplicitConstructor in the writers' line: its literals
 # become field names without a word at each of the many fields. The build with the
 # trace compiled out (only to measure it) is not checked: there, by design, nobody
 # ever watches.
 cppcheck --quiet --error-exitcode=1 --enable=warning,style,performance,portability \
   --suppress=unusedStructMember --suppress=CastIntegerToAddressAtReturn:skelvar/rec_util.cpp \
-  --suppress=noExplicitConstructor:common/trace_json.cpp \
+  --suppress=noExplicitConstructor:common/trace_line.h \
   -USTACK_DEMOS_NO_TRACE --std=c++20 --language=c++ -I common -I skelvar -I brannoch \
   common skelvar brannoch || failed+=(cppcheck)
 
