@@ -1,6 +1,6 @@
 // The code beside the picture: the function whose line made the step shown, from the
-// program's own source files as the site was built (source/ beside the page), with
-// that line marked and the lines of the open calls in it marked more faintly.
+// program's own source files as the site was built (sources.js, or source/ beside the
+// page), with that line marked and the lines of the open calls in it marked more faintly.
 "use strict";
 
 const Code = (() => {
@@ -8,6 +8,10 @@ const Code = (() => {
 
   function lines(path, redraw) {
     if (files.has(path)) return files.get(path);
+    if (typeof Sources !== "undefined" && Sources[path] !== undefined) {  // built into the page
+      files.set(path, Sources[path].split("\n"));
+      return files.get(path);
+    }
     files.set(path, null);
     fetch(`source/${path}`).then((answer) => (answer.ok ? answer.text() : Promise.reject(answer.status)))
       .then((text) => { files.set(path, text.split("\n")); redraw(); })

@@ -153,41 +153,57 @@ const Drawing = (() => {
     }
   }
 
-  // The picture of state as an SVG document: the step in words, every stack as a
-  // column of boxes (top first), brannoch's records, and the calls open with what they hold.
-  function svg(state, words) {
+  // The picture of state as an SVG document: the step in words and the line of code
+  // that made it, every stack as a column of boxes (top first), brannoch's records
+  // with an arrow from each entry to the record it addresses, and the calls open with
+  // the element sought and what they hold.
+  function svg(state, words, code = "") {
     // XML holds no control character but tab and line break: one in a name is shown as its code.
     const escape = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
       .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
     const parts = [];
     const text = (x, y, content, extra = "") => parts.push(`<text x="${x}" y="${y}"${extra}>${escape(content)}</text>`);
     text(10, 20, words, ' font-weight="bold"');
+    if (code !== "") text(10, 38, code, ' class="code"');
+    const top = code !== "" ? 18 : 0;  // the stacks start below the code's line
     let x = 10;
-    let bottom = 40;
+    let bottom = 40 + top;
+    const pointing = [];  // each box that addresses a record: where its arrow starts
     for (const [name, entries] of state.stacks) {
       parts.push(`<g class="stack" data-name="${escape(name)}">`);
-      text(x, 45, state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name);
+      text(x, 45 + top, state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name);
       entries.slice(0, Shown_Boxes).forEach((entry, index) => {
-        const y = 52 + index * 22;
+        const y = 52 + top + index * 22;
         parts.push(`<rect x="${x}" y="${y}" width="80" height="20" fill="${index === 0 ? "#fff2c2" : "#e8eef7"}" stroke="#1d2433"/>`);
         const shown = typeof entry === "number" ? String(entry) : `${entry.key} \u2192 ${entry.record}`;
         parts.push(`<text class="box" x="${x + 40}" y="${y + 15}" text-anchor="middle">${escape(shown)}</text>`);
+        if (typeof entry !== "number") pointing.push({ x: x + 80, y: y + 10, record: entry.record });
         bottom = Math.max(bottom, y + 22);
       });
       parts.push("</g>");
       x += 95;
     }
+    // brannoch's records to the right of its stacks, each once, the arrows to them.
+    const recordAt = new Map();
+    let right = x;
+    [...state.records.values()].forEach((record, index) => {
+      const y = 65 + top + index * 18;
+      text(x + 30, y, `${record.record}: number ${record.key}, ${record.name}, ${record.mode}${record.released ? " (released)" : ""}`);
+      recordAt.set(record.record, y - 4);
+      bottom = Math.max(bottom, y + 4);
+      right = Math.max(right, x + 30 + 8 * 40);
+    });
+    for (const box of pointing) {
+      if (!recordAt.has(box.record)) continue;
+      parts.push(`<line class="arrow" x1="${box.x}" y1="${box.y}" x2="${x + 26}" y2="${recordAt.get(box.record)}" stroke="#1d2433"/>`);
+    }
     let y = bottom + 25;
-    for (const record of state.records.values()) {
-      text(10, y, `${record.record}: number ${record.key}, ${record.name}, ${record.mode}${record.released ? " (released)" : ""}`);
-      y += 18;
-    }
     for (const frame of state.frames.slice().reverse().slice(0, 40)) {
-      const held = Picture.heldText(state, frame);
-      text(10, y, `${frame.function}(${frame.stacks.map((s) => s.name).join(", ")})${held}`);
+      const sought = frame.element !== undefined ? `${frame.element}, ` : "";
+      text(10, y, `${frame.function}(${sought}${frame.stacks.map((s) => s.name).join(", ")})${Picture.heldText(state, frame)}`);
       y += 18;
     }
-    const width = Math.max(400, x + 10);
+    const width = Math.max(400, right + 10);
     return `<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${y + 10}" ` +
       `font-family="monospace" font-size="13"><rect width="100%" height="100%" fill="#fbfaf7"/>${parts.join("")}</svg>\n`;
   }

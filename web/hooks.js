@@ -13,6 +13,7 @@ window.stackDemosPage = {
   events: () => Session.events.slice(),
   trace: () => Session.traceWritten.join(""),
   waiting: () => Session.waiting !== null,
+  linkLeft: () => Session.prepared.length,
   exitStatus: () => Session.exitStatus,
   cursor: () => Session.cursor,
   lastDraw: () => Session.lastDraw,

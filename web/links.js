@@ -98,6 +98,12 @@ const Links = (() => {
     setTimeout(() => URL.revokeObjectURL(file), 1000);
   }
 
+  // The line of code the step shown marks, with where it is; "" where it marks none.
+  function codeLine() {
+    const line = document.querySelector("#code-lines [data-current-line]");
+    return line ? `${line.dataset.file}:${line.dataset.line}: ${line.textContent.trim()}` : "";
+  }
+
   function start() {
     const { program } = Session;
     $("link").addEventListener("click", make);
@@ -106,7 +112,7 @@ const Links = (() => {
     $("save").addEventListener("click", () =>
       download(Session.output.all(), `${program}-dialogue.txt`, "application/octet-stream"));
     $("export-svg").addEventListener("click", () =>
-      download(Drawing.svg(Trace.stateAt(Session.cursor), $("step").textContent), `${program}-step.svg`, "image/svg+xml"));
+      download(Drawing.svg(Trace.stateAt(Session.cursor), $("step").textContent, codeLine()), `${program}-step.svg`, "image/svg+xml"));
     $("export-trace").addEventListener("click", () =>
       download(Session.traceWritten.join(""), `${program}-trace.jsonl`, "application/jsonl"));
     $("costs-csv").addEventListener("click", () =>

@@ -72,6 +72,7 @@ const Program = (() => {
       }
       $("line").focus();
       Dialogue.sayQuestion();
+      if (Session.firstPrompt === null) Embed.tell("ready");
       Session.firstPrompt ??= performance.now();
       Session.waiting = deliver;
     });
@@ -83,6 +84,7 @@ const Program = (() => {
       (Session.refusedMoment ? ` ${Session.refusedMoment}` : "");
     closeInput();
     Session.exitStatus = status;
+    Embed.tell("end", { status });
   }
 
   const Module = {
@@ -107,6 +109,7 @@ const Program = (() => {
     const { program, params } = Session;
     Session.output = Dialogue.bytes();
     Links.read();
+    Embed.start();
     document.querySelector(`#choose-${program}`).setAttribute("aria-current", "page");
     for (const said of document.querySelectorAll("[data-program]")) said.hidden = said.dataset.program !== program;
     if (params.has("program") && params.get("program") !== program)
@@ -123,6 +126,9 @@ const Program = (() => {
       event.preventDefault();
       event.returnValue = "";  // what older browsers ask for
     });
+    // A link changed in the address bar changes its fragment alone, which loads nothing:
+    // its session is a new one.
+    window.addEventListener("hashchange", () => location.reload());
     // The runtime ends a program by throwing ExitStatus, which onExit has told already.
     const quiet = (error) => typeof ExitStatus === "function" && error instanceof ExitStatus;
     window.addEventListener("error", (event) => { if (quiet(event.error)) event.preventDefault(); });
@@ -141,6 +147,14 @@ const Program = (() => {
       }
     });
     $("end").addEventListener("click", endInput);
+
+    // Offline after one visit: the service worker keeps the site (served over HTTP only;
+    // a sandboxed frame may have none).
+    try {
+      if (location.protocol.startsWith("http") && navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(() => {});
+    } catch {
+      // no service worker here: the page works online as before
+    }
 
     window.Module = Module;
     const script = document.createElement("script");

@@ -56,9 +56,12 @@ const Stepper = (() => {
     Session.cursor = Math.min(Math.max(Session.cursor, start), end);
     const { cursor } = Session;
     const state = Trace.stateAt(cursor);
-    Drawing.draw(state, elements, Session.mode === "instant" || cursor === 0 ? null : events[cursor - 1]);
-    $("step").textContent = cursor > 0 ? Picture.describe(state, events[cursor - 1]) : "";
-    const located = cursor > 0 && events[cursor - 1].file ? events[cursor - 1] : null;
+    // Step 0 of a request is its start: the event before it (the program's start-up, the
+    // last request's end) is none of its steps.
+    const made = cursor > start || (cursor > 0 && shownRequest() < 0) ? events[cursor - 1] : null;
+    Drawing.draw(state, elements, Session.mode === "instant" ? null : made);
+    $("step").textContent = made ? Picture.describe(state, made) : "";
+    const located = made && made.file ? made : null;
     Code.draw(Session.callShown || located, state.frames, codeElements, scheduleDraw);
     Session.callShown = null;
     const controls = $("controls");

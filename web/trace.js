@@ -63,6 +63,7 @@ const Trace = (() => {
     if (event.event === "request") Session.costsChanged = true;
     Picture.apply(Session.latest, event);
     if (event.event === "request") {
+      Embed.tell("request", { index: event.index, request: event.request, pushes: event.pushes, pops: event.pops });
       requestEnds.push(events.length);
       Session.checkpoints.push(Picture.copy(Session.latest));
       if (requestEnds.length - 1 === Session.linkedStep.request) Stepper.openLinkedStep();

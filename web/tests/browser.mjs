@@ -10,6 +10,7 @@
 // session is typed through the input field itself, with a screenshot kept.
 import { chromium } from "playwright-core";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { serve } from "./serve.mjs";
@@ -165,6 +166,22 @@ for (const program of ["skelvar", "brannoch"]) {
 
 // The step control on a complement: back to the request's start, forward to its end.
 {
+  // The legend's example, typed as it says, makes a complement that calls each utility
+  // it uses, Delete_R among them.
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar`);
+  const example = await page.evaluate(() => [...document.querySelectorAll("[data-example] code")].map((c) => c.textContent));
+  await waitFor(page, () => window.stackDemosPage.waiting());
+  for (const line of example) await page.evaluate((typed) => window.stackDemosPage.give(`${typed}\n`), line);
+  await page.waitForFunction((count) => window.stackDemosPage.events().filter((e) => e.event === "request").length === count &&
+    window.stackDemosPage.waiting(), example.length, { timeout: 30000, polling: 5 });
+  const called = new Set(await page.evaluate(() => window.stackDemosPage.events().filter((e) => e.event === "call").map((e) => e.function)));
+  for (const utility of ["Complement_R", "Q_Member_R", "Delete_R", "Copy_Stack_R"])
+    if (!called.has(utility)) fail(`the legend's example (${example.join(", ")}) never calls ${utility}`);
+  console.log(`the legend's example (${example.join(", ")}) calls ${[...called].sort().join(", ")}`);
+  await page.close();
+}
+{
   const page = await browser.newPage();
   await page.goto(`${base}?program=skelvar&input=${encodeURIComponent("s 0 5 1\ns 1 3 2\nw 0 1 2\n")}`);
   await waitFor(page, () => window.stackDemosPage.events().filter((e) => e.event === "request").length === 3 && window.stackDemosPage.waiting());
@@ -261,8 +278,11 @@ for (const program of ["skelvar", "brannoch"]) {
   }
   await page.fill("#request-choice", "2");
   await page.dispatchEvent("#request-choice", "change");
-  await page.evaluate((half) => { const s = document.getElementById("slider"); s.value = String(half); s.dispatchEvent(new Event("input")); },
-                      Math.floor((all.length - all.findLastIndex((e) => e.event === "request_start")) / 2));
+  // A step inside the complement's first membership call.
+  const complementStart = all.findLastIndex((e) => e.event === "request_start");
+  const memberCall = all.findIndex((e, i) => i > complementStart && e.event === "call" && e.function === "Q_Member_R");
+  await page.evaluate((at) => { const s = document.getElementById("slider"); s.value = String(at); s.dispatchEvent(new Event("input")); },
+                      memberCall + 2 - complementStart);
   await framesLater(page);
   // The picture of this step as SVG: it parses and holds the stacks drawn.
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("[data-export=svg]")]);
@@ -276,6 +296,18 @@ for (const program of ["skelvar", "brannoch"]) {
   const drawnNow = await drawn(page);
   if (JSON.stringify(inSvg) !== JSON.stringify(drawnNow)) fail(`the SVG holds ${JSON.stringify(inSvg)}; drawn: ${JSON.stringify(drawnNow)}`);
   else console.log(`SVG export: parses, and holds the ${Object.keys(inSvg).length} stacks of the step`);
+  // And the line of code the step marks, and the element each membership call seeks.
+  const inSvgText = await page.evaluate((text) => {
+    const svg = new DOMParser().parseFromString(text, "image/svg+xml");
+    return [...svg.querySelectorAll("text")].map((t) => t.textContent);
+  }, svgText);
+  const stepped = all[(await page.evaluate(() => window.stackDemosPage.cursor())) - 1];
+  const wantCode = stepped.file ? `${stepped.file}:${stepped.line}: ${sourceLine(stepped.file, stepped.line).trim()}` : null;
+  const soughtFrames = (await page.evaluate(() => [...document.querySelectorAll("[data-frame]")].map((f) => f.textContent)))
+    .filter((text) => text.startsWith("Q_Member_R(")).map((text) => text.slice(0, text.indexOf(",")));
+  if ((wantCode && !inSvgText.includes(wantCode)) || soughtFrames.length === 0 || !soughtFrames.every((call) => inSvgText.some((t) => t.startsWith(call + ","))))
+    fail(`the SVG's texts ${JSON.stringify(inSvgText.slice(0, 3))} lack the line ${JSON.stringify(wantCode)} or the calls ${JSON.stringify(soughtFrames)}`);
+  else console.log(`SVG export: the line ${wantCode}, and ${soughtFrames.length} membership calls with the element they seek`);
   // A link to this moment opens at it.
   const here = await page.evaluate(() => ({ step: document.getElementById("controls").dataset.step, link: window.stackDemosPage.link() }));
   const opened = await browser.newPage();
@@ -320,6 +352,9 @@ for (const program of ["skelvar", "brannoch"]) {
   await framesLater(page);
   const home = await place();
   if (home.step !== 0 || all[home.cursor].event !== "request_start") fail(`Home lands on step ${home.step}`);
+  // Step 0 is the request's start: no step of it is named yet, nor the last request's end.
+  const startWords = await page.evaluate(() => document.getElementById("step").textContent);
+  if (startWords !== "") fail(`step 0 of a request says "${startWords}"`);
   await page.click("#next-call");
   await framesLater(page);
   const called = await place();
@@ -525,10 +560,11 @@ async function openLink(link, timeout = 300000) {
   const page = await browser.newPage();
   await page.goto(`${base}?program=skelvar#in=${b64url(input)}`);
   await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.events().length > 0, 60000);
-  const during = await page.evaluate(() => document.getElementById("line").disabled);
+  const during = await page.evaluate(() => ({ closed: document.getElementById("line").disabled, left: window.stackDemosPage.linkLeft() }));
   await waitFor(page, () => window.stackDemosPage.waiting(), 300000);
   const after = await page.evaluate(() => document.getElementById("line").disabled);
-  if (!during || after) fail(`while a link is typed the field is ${during ? "closed" : "open"}, after it ${after ? "closed" : "open"}`);
+  if ((!during.closed && during.left > 0) || after)
+    fail(`while a link is typed (${during.left} of its lines left) the field is ${during.closed ? "closed" : "open"}, after it ${after ? "closed" : "open"}`);
   else console.log("link: the field takes no line while the link's input is typed, and lines again after it");
   await page.close();
 }
@@ -582,6 +618,84 @@ async function openLink(link, timeout = 300000) {
     await page.close();
   }
   console.log("from the default mode: next call and return of this call jump to the latest request's first call");
+}
+{
+  // A link changed in the address bar, its fragment alone, opens its own session.
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar#in=${b64url("s 0 3 1\n")}&end=1`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
+  await page.evaluate((hash) => { location.hash = hash; }, `in=${b64url("s 2 4 7\np 2\n")}&end=1`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null &&
+    window.stackDemosPage.dialogue().includes("Which stack is to be printed"), 10000).catch(() => {});
+  const dialogue = await page.evaluate(() => window.stackDemosPage.dialogue());
+  if (dialogue.includes("93 32 50") || (dialogue.match(/Stack is as follows/g) ?? []).length !== 1)  // s 0 3 1 lists 93 32 50
+    fail(`a changed fragment: the page shows ${JSON.stringify(dialogue.slice(0, 300))}`);
+  console.log("link: a fragment changed in the address bar opens its own session");
+  await page.close();
+}
+{
+  // In a course page's <iframe sandbox="allow-scripts"> (its origin null, so it can
+  // fetch nothing) the session runs and the code pane shows the step's line.
+  const page = await browser.newPage();
+  const link = `${base}?program=skelvar#in=${b64url("s 0 3 1\np 0\n")}&end=1&request=1&step=4&embed=1`;
+  await page.setContent(`<!DOCTYPE html><title>A course</title><script>window.told = [];
+    addEventListener("message", (event) => told.push(event.data));</script>
+    <iframe sandbox="allow-scripts" width="1200" height="900" src="${link}"></iframe>`);
+  await waitFor(page, () => document.querySelector("iframe").contentWindow !== null);
+  const frame = await (await page.$("iframe")).contentFrame();
+  await waitFor(frame, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
+  await frame.waitForTimeout(200);
+  const seen = await frame.evaluate(() => ({ origin: self.origin, where: document.getElementById("code-where").textContent,
+    marked: document.querySelector("[data-current-line]")?.textContent ?? null }));
+  if (seen.origin !== "null" || !seen.where.includes(", line ") || !seen.marked)
+    fail(`in a sandboxed frame: ${JSON.stringify(seen)}`);
+  else console.log(`in a sandboxed frame (origin ${seen.origin}): the code pane shows ${seen.where}: ${seen.marked.trim()}`);
+  // Embedded: the compact layout, and the page around it told of each request and the end.
+  const requests = await frame.evaluate(() => window.stackDemosPage.events().filter((e) => e.event === "request")
+    .map((e) => ({ type: "request", program: "skelvar", index: e.index, request: e.request, pushes: e.pushes, pops: e.pops })));
+  const told = await page.evaluate(() => window.told);
+  const want = [...requests, { type: "end", program: "skelvar", status: 0 }];  // a link that ends never waits: no "ready"
+  const header = await frame.evaluate(() => getComputedStyle(document.querySelector("header")).display);
+  if (JSON.stringify(told) !== JSON.stringify(want) || header !== "none")
+    fail(`embedded: the header's display is ${header}; the page around was told ${JSON.stringify(told)}, not ${JSON.stringify(want)}`);
+  else console.log(`embedded: no header; the page around told ${told.map((m) => m.type).join(", ")}`);
+  await page.close();
+}
+{
+  // Offline: after one visit the page loads and runs with its server stopped; a changed
+  // site, once visited, replaces what was kept.
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "stack-demos-site-"));
+  fs.cpSync(site, copy, { recursive: true });
+  let { server: up, base: at } = await serve(copy);
+  const port = up.address().port;
+  const stop = () => new Promise((done) => { up.closeAllConnections(); up.close(done); });
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${at}?program=skelvar`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  const keeping = await Promise.race([page.evaluate(() => navigator.serviceWorker.ready.then(() => true)),
+                                      new Promise((done) => setTimeout(() => done(false), 15000))]);
+  await stop();
+  if (!keeping) fail("offline: no service worker came to keep the site");
+  const offline = async () => {
+    const loaded = await page.goto(`${at}?program=skelvar#in=${b64url("s 0 3 1\n")}&end=1`).then(() => true, () => false);
+    if (!loaded) return null;
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
+    return page.evaluate(() => ({ title: document.querySelector("h1").textContent, listed: window.stackDemosPage.dialogue().includes("93 32 50") }));
+  };
+  const first = keeping ? await offline() : null;
+  fs.writeFileSync(path.join(copy, "index.html"), fs.readFileSync(path.join(copy, "index.html"), "utf8")
+    .replace("<h1>Stacks at work</h1>", "<h1>Stacks at work, changed</h1>"));
+  ({ server: up } = await serve(copy, port));
+  await page.goto(`${at}?program=skelvar`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting());
+  await stop();
+  const second = keeping ? await offline() : null;
+  if (!first || !second || !first.listed || first.title !== "Stacks at work" || !second.listed || second.title !== "Stacks at work, changed")
+    fail(`offline: before the change ${JSON.stringify(first)}, after it ${JSON.stringify(second)}`);
+  else console.log("offline: the page runs with its server stopped, and a changed site replaces the kept one");
+  await context.close();
+  fs.rmSync(copy, { recursive: true, force: true });
 }
 {
   // A "+" or a "/" in a link's input is no base64url: refused with a word, nothing typed.
@@ -784,6 +898,14 @@ async function openLink(link, timeout = 300000) {
   const shot = screenshot.replace(/(\.png)?$/, "-brannoch-show-all.png");
   await page.screenshot({ path: shot, fullPage: true });
   console.log(`brannoch's s mid-way: records ${seen.cards.join(" ")}, ${seen.arrows} arrows; screenshot in ${shot}`);
+  // Its picture as SVG has the same arrows: one from each entry to the record it addresses.
+  const [picture] = await Promise.all([page.waitForEvent("download"), page.click("[data-export=svg]")]);
+  const inPicture = await page.evaluate((text) => {
+    const svg = new DOMParser().parseFromString(text, "image/svg+xml");
+    return svg.querySelector("parsererror") ? null : { arrows: svg.querySelectorAll("line.arrow").length };
+  }, fs.readFileSync(await picture.path(), "utf8"));
+  if (!inPicture || inPicture.arrows !== seen.boxes.length)
+    fail(`brannoch's SVG mid-way has ${JSON.stringify(inPicture)}; the page ${seen.boxes.length} arrows`);
   // Every step of the s, to its end: named, and its line of code that of brannoch's source.
   const all = await page.evaluate(() => window.stackDemosPage.events());
   const sourceOf = new Map();
