@@ -5,6 +5,7 @@
 
 const Program = (() => {
   const encoder = new TextEncoder();
+  const Slice = 1024;  // bytes a read takes at the most: a long line is read a slice at a time
 
   function give(line) { giveBytes(encoder.encode(line)); }
 
@@ -55,20 +56,24 @@ const Program = (() => {
   function read(address, size) {
     return new Promise((resolve) => {
       const deliver = () => {
-        const count = Math.min(size, Session.queue.length);
+        const count = Math.min(size, Session.queue.length, Slice);
         HEAPU8.set(Session.queue.subarray(0, count), address);
         Session.queue = Session.queue.subarray(count);
         resolve(count);
       };
-      if (Session.queue.length > 0 || Session.ended) return deliver();
+      // Input that has come is read at once, but the page is given a frame now and then,
+      // to draw and to take a click: a long link, or one long line, is read in slices.
+      const inSlices = () => {
+        if (performance.now() - Session.lastPause < 50) return deliver();
+        Session.lastPause = performance.now();
+        return setTimeout(deliver, 0);
+      };
+      if (Session.queue.length > 0 || Session.ended) return inSlices();
       if (Session.prepared.length > 0) {
         giveBytes(Session.prepared.shift());
         if (Session.prepared.length === 0 && Session.endsPrepared) Session.ended = true;
         else if (Session.prepared.length === 0) reopenInput();
-        // A long link gives the page a frame now and then, to draw and to take a click.
-        if (performance.now() - Session.lastPause < 50) return deliver();
-        Session.lastPause = performance.now();
-        return setTimeout(deliver, 0);
+        return inSlices();
       }
       $("line").focus();
       Dialogue.sayQuestion();
@@ -118,6 +123,8 @@ const Program = (() => {
     if (Session.prepared.length > 0) closeInput("the link's input is being typed");
     Links.start();
     Stepper.start();
+    // A phone has no room for the legend open: it starts closed there.
+    if (window.matchMedia("(max-width: 500px)").matches) $("legend").open = false;
 
     // A session the person typed lives in this page alone: leaving or reloading it asks
     // first (a link's input comes back with the link).

@@ -698,6 +698,47 @@ async function openLink(link, timeout = 300000) {
   fs.rmSync(copy, { recursive: true, force: true });
 }
 {
+  // One long line of requests is read a slice at a time, the page drawing between: it
+  // read the whole line at once, with no frame until it was used up.
+  const page = await browser.newPage();
+  await page.addInitScript(() => {
+    window.seenLengths = [];
+    const look = () => {
+      window.seenLengths.push(typeof Session !== "undefined" && Session.output ? Session.output.length : 0);
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+  await page.goto(`${base}?program=skelvar#in=${b64url("m ".repeat(8000) + "\nx\n")}&end=1`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, 120000);
+  const seen = await page.evaluate(() => ({ lengths: window.seenLengths, last: Session.output.length }));
+  const between = new Set(seen.lengths.filter((length) => length > 0 && length < seen.last)).size;
+  if (between < 5) fail(`one long line: the page drew ${between} frames while it was read`);
+  else console.log(`one long line of 8,000 requests: the page drew ${between} frames, each a different part of its dialogue, while it was read`);
+  await page.close();
+}
+{
+  // On a phone (420 by 900): the typing field, the step control, the stacks and the calls
+  // open fit one screen together; no line of code and nothing of the page runs off the
+  // edge; and axe-core finds nothing there either.
+  const page = await browser.newPage({ viewport: { width: 420, height: 900 } });
+  await page.goto(`${base}?program=skelvar#in=${b64url("s 0 5 1\ns 1 3 6\nw 0 1 2\n")}&request=2&step=40`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting(), 60000);
+  await framesLater(page);
+  const seen = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const code = document.getElementById("code-lines");
+    return { top: box("line").top, bottom: Math.max(box("controls").bottom, box("drawing").bottom, box("frames").bottom),
+             codeCut: code.scrollWidth > code.clientWidth, pageWidth: document.documentElement.scrollWidth };
+  });
+  await page.addScriptTag({ path: path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js") });
+  const found = await page.evaluate(async () => (await axe.run(document)).violations.map((v) => v.id));
+  if (seen.bottom - seen.top > 900 || seen.codeCut || seen.pageWidth > 420 || found.length > 0)
+    fail(`on a phone: ${JSON.stringify(seen)}, axe-core: ${JSON.stringify(found)}`);
+  else console.log(`on a phone (420 by 900): the field, the step control, the stacks and the calls in ${Math.round(seen.bottom - seen.top)} px; no line cut; axe-core 0 violations`);
+  await page.close();
+}
+{
   // A "+" or a "/" in a link's input is no base64url: refused with a word, nothing typed.
   for (const input of ["cyAwIDMgMQo+", "cyAwIDMgMQo/"]) {
     const page = await browser.newPage();
