@@ -117,7 +117,7 @@ public:
         if ((Role & Unstore_Role) != 0) Unstored(Address_Of(Field(Argument(Arguments, "KAPRec"), "Address")));
         if ((Role & Free_Name_Role) != 0 && Address_Of(Argument(Arguments, "Name")) != nullptr)
             Name_Released(Address_Of(Argument(Arguments, "Name")));
-        if (!Code_Wanted()) return;
+        if (!Code_Told()) return;
         Shown_Fields_T Shown_Arguments = Take_Room();
         Show_Into(Shown_Arguments, Arguments);
         Trace_Event_T Event = Enter_Event{Depth(), Function, {File, Line}, std::move(Shown_Arguments)};
@@ -138,7 +138,7 @@ public:
         if ((Role & Slotting_Role) != 0 && Names.Slotting.Slot_Argument != nullptr)
             Slot(static_cast<int>(Argument(Frame.Arguments, Names.Slotting.Slot_Argument)->Integer),
                  Address_Of(Argument(Frame.Arguments, Names.Slotting.Stack_Argument)));
-        if (Code_Wanted())
+        if (Code_Told())
             Emit(Leave_Event{Ran_At, Function,
                              Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
         Code.pop_back();
@@ -147,11 +147,11 @@ public:
     void Statement(unsigned Line) override {
         Code_Frame_T &Frame = Code.back();
         Frame.Line = Line;
-        if (Code_Wanted()) Emit(Line_Event{Depth(), Frame.Function, {Frame.File, Line}});
+        if (Code_Told()) Emit(Line_Event{Depth(), Frame.Function, {Frame.File, Line}});
     }
 
     void Decided(unsigned Line, bool Outcome) override {
-        if (!Code_Wanted()) return;
+        if (!Code_Told()) return;
         const Code_Frame_T &Frame = Code.back();
         Emit(Condition_Event{Depth(), Frame.Function, {Frame.File, Line}, Outcome});
     }
@@ -159,19 +159,19 @@ public:
     // The page reads a utility's locals to name what each of its frames holds.
     void Assigned(unsigned Line, const Named_T &Local) override {
         const Code_Frame_T &Frame = Code.back();
-        if (!Code_Wanted() && !(Format == Trace_Both && (Frame.Role & Utility_Role) != 0)) return;
+        if (!Code_Told() && !(Format == Trace_Both && (Frame.Role & Utility_Role) != 0)) return;
         Emit(Local_Event{Depth(), Frame.Function, {Frame.File, Line}, Local.Name, Show(Local.Value)});
     }
 
     void Allocated(const void *Address, const char *Type, const Value_T &Fields) override {
         const long long Id = ++Heap_Made;
         Heap[Address] = Id;
-        if (Code_Wanted()) Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
+        if (Code_Told()) Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
     }
 
     void Changed(const void *Address, const char *Name, const Value_T &Value) override {
         if (Value.Kind == Value_T::Text) Texts[Address] = Value.Bytes;
-        if (!Code_Wanted()) return;
+        if (!Code_Told()) return;
         Shown_Fields_T Changed_Field = Take_Room();
         Changed_Field.emplace_back(Name, Value.Kind == Value_T::Text ? Text_Shown(Value.Bytes) : Show(Value));
         Trace_Event_T Event =
@@ -184,7 +184,7 @@ public:
         const long long Id = Heap_Id(Address);
         Heap.erase(Address);
         Texts.erase(Address);
-        if (Code_Wanted()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
+        if (Code_Told()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
     }
 
     // The dialogue handed over since the last event, told before the next one.
@@ -264,6 +264,13 @@ private:
     // The code's own events are the JSON and compact traces' alone: the page's
     // channel (--trace=both) has the stack events, as many as it can draw.
     bool Code_Wanted() const { return Format == Trace_Json || Format == Trace_Compact; }
+    // Whether the code's own events are written, said where each would come; --trace=both
+    // writes none of them but tells the output there, as --trace=json does, so that its
+    // output events are that trace's own.
+    bool Code_Told() {
+        if (Format == Trace_Both) Tell_Output();
+        return Code_Wanted();
+    }
 
     // An event for tools, in the form they asked for.
     void Write_Machine_Event(const Trace_Event_T &Event) const {
@@ -545,7 +552,7 @@ private:
     // The program's own stacks, made and put in their slots before any request, are
     // no news to a reader of the text.
     void Emit(const Trace_Event_T &Event) {
-        if (Code_Wanted()) Tell_Output();
+        if (Format != Trace_Text) Tell_Output();  // the page shows the dialogue in step, from --trace=both's
         if (Text_Event(Event)) ++Since_Checkpoint;  // the stack events: the same in every format
         if (Format != Trace_Text) Write_Machine_Event(Event);
         if (Format != Trace_Text && Format != Trace_Both) return;
@@ -626,7 +633,7 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
     Tracer.emplace(Format, Names);
     Start_Trace_Lines(Given, Hold);
     Watch(&*Tracer);
-    if (Format == Trace_Json || Format == Trace_Compact)
+    if (Format != Trace_Text)
         Show_Output([](const char *Text, std::size_t Length) { Tracer->Wrote(Text, Length); });
     Tracer->Begin();
 }

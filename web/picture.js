@@ -150,6 +150,10 @@ const Picture = (() => {
         return `${event.function} returns ${result}.`;
       }
       case "local": return `${event.function} sets ${event.name} to ${valueText(event.value)}.`;
+      case "output": {
+        const written = nameText(event.text).replace(/\n/g, "\\n");
+        return `The program writes "${written.length > 60 ? `${written.slice(0, 57)}...` : written}".`;
+      }
       case "create": return `Create_Stack makes ${event.stack}.`;
       case "release": return `Free_Stack releases ${event.stack}.`;
       case "slot": return `${event.from} is stack ${event.stack} from now on.`;

@@ -77,6 +77,16 @@ const Stepper = (() => {
         (request === Session.requestStarts.length - 1 ? " (the latest)" : "");
     fillChoices();
     if (Session.mode !== "instant" && request !== Session.scrolledTo) scrollToRequest(request);
+    const written = Session.mode === "instant" || request < 0 ? null : writtenUpTo(start, cursor);
+    $("step-output").hidden = written === null;
+    if (written !== null && $("step-output").textContent !== written) $("step-output").textContent = written;
+  }
+
+  // The dialogue in step: what the program wrote from events[start] up to events[end].
+  function writtenUpTo(start, end) {
+    let written = "";
+    for (let i = start; i < end; ++i) if (Session.events[i].event === "output") written += Picture.nameText(Session.events[i].text);
+    return written;
   }
 
   // The request stepped through (its number among the session's requests), and its

@@ -129,12 +129,13 @@ async function runTranscript(program, input, expected, traced) {
   costsChecked += await checkCosts(page, program);
   if (traced) {
     // A traced transcript holds both streams in one pipe: the page's trace must be its
-    // JSON lines of the stack events and of the recursive utilities' locals, in order,
-    // to the byte (the code's other events are the JSON trace's alone).
+    // JSON lines of the stack events, of the recursive utilities' locals and of the
+    // output, in order, to the byte (the code's other events are the JSON trace's alone).
     const code = /^\{"event":"(enter|leave|line|condition|local|new|set|delete|output)"/;
     const lines = expected.toString("latin1").split("\n").filter((line) => line.startsWith("{\"event\""));
     const utilities = new Set(lines.filter((line) => line.startsWith("{\"event\":\"call\"")).map((line) => JSON.parse(line).function));
-    const kept = (line) => !code.test(line) || (line.startsWith("{\"event\":\"local\"") && utilities.has(JSON.parse(line).function));
+    const kept = (line) => !code.test(line) || line.startsWith("{\"event\":\"output\"") ||
+      (line.startsWith("{\"event\":\"local\"") && utilities.has(JSON.parse(line).function));
     const want = lines.filter(kept).join("\n") + "\n";
     const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.trace()), "utf-8").toString("latin1");
     if (got !== want) fail(`${program}: the trace differs from the transcript's JSON lines`);
@@ -644,7 +645,14 @@ async function openLink(link, timeout = 300000) {
   await waitFor(page, () => document.querySelector("iframe").contentWindow !== null);
   const frame = await (await page.$("iframe")).contentFrame();
   await waitFor(frame, () => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
-  await frame.waitForTimeout(200);
+  await frame.evaluate(() => {  // the request's first step with a line of code
+    const all = window.stackDemosPage.events();
+    const start = all.findLastIndex((e) => e.event === "request_start");
+    const slider = document.getElementById("slider");
+    slider.value = String(all.findIndex((e, i) => i > start && e.file) + 1 - start);
+    slider.dispatchEvent(new Event("input"));
+  });
+  await frame.waitForTimeout(300);
   const seen = await frame.evaluate(() => ({ origin: self.origin, where: document.getElementById("code-where").textContent,
     marked: document.querySelector("[data-current-line]")?.textContent ?? null }));
   if (seen.origin !== "null" || !seen.where.includes(", line ") || !seen.marked)
@@ -715,6 +723,25 @@ async function openLink(link, timeout = 300000) {
   const between = new Set(seen.lengths.filter((length) => length > 0 && length < seen.last)).size;
   if (between < 5) fail(`one long line: the page drew ${between} frames while it was read`);
   else console.log(`one long line of 8,000 requests: the page drew ${between} frames, each a different part of its dialogue, while it was read`);
+  await page.close();
+}
+{
+  // The dialogue in step: stepping a request shows what the program wrote in it up to
+  // the step, and at its end all of it.
+  const page = await browser.newPage();
+  await page.goto(`${base}?program=skelvar#in=${b64url("s 0 5 1\ns 1 3 6\nw 0 1 2\n")}&request=2&step=3`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting(), 60000);
+  await framesLater(page);
+  const early = await page.evaluate(() => document.getElementById("step-output")?.textContent ?? null);
+  await page.click("#last");
+  await framesLater(page);
+  const whole = await page.evaluate(() => document.getElementById("step-output")?.textContent ?? null);
+  const dialogue = await page.evaluate(() => window.stackDemosPage.dialogue());
+  const from = dialogue.indexOf("Next request [2] ==> ") + "Next request [2] ==> ".length;
+  const want = dialogue.slice(from, dialogue.indexOf("\n\nNext request [3] ==> "));
+  if (early === null || early.includes("Complement of") || !want.startsWith(early) || whole !== want)
+    fail(`the dialogue in step: at step 3 ${JSON.stringify(early)}, at the end ${JSON.stringify(whole)}, not ${JSON.stringify(want)}`);
+  else console.log(`the dialogue in step: ${early.length} bytes at step 3, the request's ${whole.length} at its end`);
   await page.close();
 }
 {
@@ -925,8 +952,11 @@ async function openLink(link, timeout = 300000) {
   await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting() &&
     window.stackDemosPage.events().filter((e) => e.event === "request").length === 4);
   await page.check("input[value=step]");
-  for (let i = 0; i < 7; ++i) await page.click("#forward");
-  await framesLater(page);
+  for (let i = 0; i < 60; ++i) {  // to the first step whose temporary stack holds an entry
+    await page.click("#forward");
+    await framesLater(page);
+    if (await page.evaluate(() => document.querySelectorAll('#stacks .stack[data-name="temporary"] .box').length > 0)) break;
+  }
   const seen = await page.evaluate(() => ({
     boxes: [...document.querySelectorAll("#stacks .box[data-points]")].map((b) => b.dataset.points),
     cards: [...document.querySelectorAll("#records .record")].map((c) => c.dataset.record),

@@ -122,7 +122,14 @@ console.log(`${sessions - differ} of ${sessions} transcripts byte for byte in Fi
 
 // A moment of a complement, as a link opens it: the step, its line of code as in the
 // source file, the frame that holds the element popped, the picture's stacks.
-await open("skelvar", Buffer.from("s 0 5 1\ns 1 3 2\nw 0 1 2\n"), "&request=2&step=125");
+const complement = Buffer.from("s 0 5 1\ns 1 3 2\nw 0 1 2\n");
+await open("skelvar", complement);  // to find the step of its twelfth pop
+const popStep = await run(`const all = window.stackDemosPage.events();
+  const start = all.findLastIndex((e) => e.event === "request_start");
+  let pops = 0;
+  for (let i = start; i < all.length; ++i) if (all[i].event === "pop" && ++pops === 12) return i + 1 - start;
+  return -1;`);
+await open("skelvar", complement, `&request=2&step=${popStep}`);
 const seen = await run(`return {
   step: document.getElementById("controls").dataset.step,
   words: document.getElementById("step").textContent,
@@ -135,7 +142,7 @@ const seen = await run(`return {
   width: document.documentElement.scrollWidth,
 }`);
 const sourceLine = seen.file ? fs.readFileSync(path.join(source, seen.file), "utf8").split("\n")[Number(seen.at) - 1] : undefined;
-if (seen.step !== "125" || seen.event.event !== "pop" || !seen.words.startsWith(`Pop ${seen.event.element} from `))
+if (seen.step !== String(popStep) || seen.event.event !== "pop" || !seen.words.startsWith(`Pop ${seen.event.element} from `))
   fail(`the link opens at step ${seen.step}, saying "${seen.words}" for ${JSON.stringify(seen.event)}`);
 if (seen.line === null || seen.line !== sourceLine || `${seen.file}:${seen.at}` !== `${seen.event.file}:${seen.event.line}`)
   fail(`the marked line is ${JSON.stringify(seen.line)} at ${seen.file}:${seen.at}; the event was made at ${seen.event.file}:${seen.event.line}`);
