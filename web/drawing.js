@@ -17,20 +17,42 @@ const Drawing = (() => {
 
   // brannoch's stored records, each once, wherever the entries that address them move;
   // each with its name array, a name isolated so that right-to-left text in it turns
-  // nothing after it.
+  // nothing after it. Past Shown_Records, those the boxes drawn address (and those just
+  // released) alone, and how many more: a frame's work stays the same however many
+  // records there are. A record's card is made once and kept while the record is the same.
+  const Shown_Records = 60;
+  const cards = new WeakMap();  // record (a state's, replaced when it changes): its card
+  function recordCard(record) {
+    if (cards.has(record)) return cards.get(record);
+    const card = document.createElement("div");
+    card.className = record.released ? "record released" : "record";
+    card.dataset.record = record.record;
+    const name = document.createElement("bdi");
+    name.className = record.nameReleased ? "name released" : "name";
+    name.textContent = record.name;
+    card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` +
+      (record.released ? " (released)" : ""));
+    cards.set(record, card);
+    return card;
+  }
   function drawRecords(state, list) {
     if (!list) return;
-    list.replaceChildren(...[...state.records.values()].map((record) => {
-      const card = document.createElement("div");
-      card.className = record.released ? "record released" : "record";
-      card.dataset.record = record.record;
-      const name = document.createElement("bdi");
-      name.className = record.nameReleased ? "name released" : "name";
-      name.textContent = record.name;
-      card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` +
-        (record.released ? " (released)" : ""));
-      return card;
-    }));
+    const all = [...state.records.values()];
+    let shown = all;
+    if (all.length > Shown_Records) {
+      const addressed = new Set();
+      for (const entries of state.stacks.values())
+        for (const entry of entries.slice(0, Shown_Boxes)) if (typeof entry !== "number") addressed.add(entry.record);
+      shown = all.filter((record) => addressed.has(record.record) || record.released).slice(0, Shown_Records);
+    }
+    const drawn = shown.map(recordCard);
+    if (shown.length < all.length) {
+      const more = document.createElement("div");
+      more.className = "more";
+      more.textContent = `and ${all.length - shown.length} more records, addressed by entries further down`;
+      drawn.push(more);
+    }
+    list.replaceChildren(...drawn);
   }
 
   // Arrows from each entry to the record it addresses, over the picture.

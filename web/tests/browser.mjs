@@ -726,6 +726,30 @@ async function openLink(link, timeout = 300000) {
   await page.close();
 }
 {
+  // brannoch with many records: the cards drawn are bounded (those the boxes drawn
+  // address, and how many more), each box drawn still has its arrow, and the figure.
+  const page = await browser.newPage();
+  const appends = [];
+  for (let i = 0; i < 2000; ++i) appends.push(`a ${i} n${i} ${1 + (i % 4)}`);
+  const started = Date.now();
+  await page.goto(`${base}?program=brannoch#in=${b64url(appends.join("\n") + "\ns\n")}`);
+  await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting() &&
+    window.stackDemosPage.events().some((e) => e.event === "request" && e.request === "s"), 300000);
+  const took = Date.now() - started;
+  await framesLater(page);
+  const seen = await page.evaluate(() => ({
+    cards: document.querySelectorAll("#records .record").length,
+    more: document.querySelector("#records .more")?.textContent ?? "",
+    boxes: document.querySelectorAll("#stacks .box[data-points]").length,
+    arrows: document.querySelectorAll("#arrows line").length,
+  }));
+  if (seen.cards > 60 || !seen.more.startsWith(`and ${2000 - seen.cards} more records`) || seen.arrows !== seen.boxes)
+    fail(`brannoch with 2,000 records: ${JSON.stringify(seen)}`);
+  else console.log(`brannoch with 2,000 records: ${seen.cards} cards drawn, "${seen.more}", ${seen.arrows} arrows`);
+  console.log(`figure: a link of 2,000 brannoch appends and s ran in ${took} ms`);
+  await page.close();
+}
+{
   // The dialogue in step: stepping a request shows what the program wrote in it up to
   // the step, and at its end all of it.
   const page = await browser.newPage();
