@@ -8,10 +8,50 @@ const Picture = (() => {
   const Slots = ["0", "1", "2", "3", "4", "5"];
   const Shown_Boxes = 24;  // a stack shows this many boxes at the most, then how many more
 
+  // brannoch's records by their labels ("#k", k from 1 in the order of making), kept
+  // in chunks that copies share: a copy copies the list of chunks, a change copies the
+  // one chunk it is in, so a checkpoint after each request costs the same at any size.
+  const Chunk = 64;
+  class Records {
+    constructor(chunks = [], released = []) {
+      this.chunks = chunks;
+      this.released = released;  // the labels released since the last request's start
+      this.owned = new Set();    // the chunks this copy alone holds
+    }
+    copy() {
+      this.owned.clear();  // shared from now on, by both
+      return new Records(this.chunks.slice(), this.released.slice());
+    }
+    get(label) {  // undefined for no record, and for what is no label (a free_name's null)
+      if (typeof label !== "string") return undefined;
+      const at = Number(label.slice(1)) - 1;
+      return this.chunks[Math.floor(at / Chunk)]?.[at % Chunk];
+    }
+    has(label) { return this.get(label) !== undefined; }
+    set(label, record) {
+      const at = Number(label.slice(1)) - 1;
+      const chunk = Math.floor(at / Chunk);
+      if (!this.owned.has(chunk)) {
+        this.chunks[chunk] = this.chunks[chunk] ? this.chunks[chunk].slice() : [];
+        this.owned.add(chunk);
+      }
+      this.chunks[chunk][at % Chunk] = record;
+      if (record?.released) this.released.push(label);
+    }
+    // The records released are gone at the next request's start.
+    dropReleased() {
+      for (const label of this.released) if (this.get(label)?.released) this.set(label, undefined);
+      this.released = [];
+    }
+    * values() {
+      for (const chunk of this.chunks) for (const record of chunk ?? []) if (record !== undefined) yield record;
+    }
+  }
+
   // The state before any event: the program's own stacks, empty.
   function fresh(program) {
     const state = { stacks: new Map(), frames: [], returned: [], request: { pushes: 0, pops: 0 },
-                    total: { pushes: 0, pops: 0 }, records: new Map(), program };
+                    total: { pushes: 0, pops: 0 }, records: new Records(), program };
     for (const name of program === "skelvar" ? Slots : ["stack"]) state.stacks.set(name, []);
     return state;
   }
@@ -20,7 +60,7 @@ const Picture = (() => {
   // array is replaced, never changed, so the arrays can be shared.
   function copy(state) {
     return { stacks: new Map(state.stacks), frames: state.frames.slice(), returned: state.returned.slice(),
-             request: { ...state.request }, total: { ...state.total }, records: new Map(state.records),
+             request: { ...state.request }, total: { ...state.total }, records: state.records.copy(),
              program: state.program };
   }
 
@@ -113,7 +153,7 @@ const Picture = (() => {
           state.records.set(event.record, { ...state.records.get(event.record), nameReleased: true });
         break;
       case "request_start":
-        for (const [label, record] of [...state.records]) if (record.released) state.records.delete(label);
+        state.records.dropReleased();
         break;
     }
     return state;
