@@ -144,6 +144,13 @@ const Drawing = (() => {
           ` (from ${frame.held[0].stack})`;
         item.append(held);
       }
+      const locals = Picture.localsText(frame);
+      if (locals !== "") {
+        const shown = document.createElement("span");
+        shown.className = "locals";
+        shown.textContent = locals;
+        item.append(shown);
+      }
       return item;
     });
     if (state.frames.length > Shown_Calls) {
@@ -222,7 +229,7 @@ const Drawing = (() => {
     let y = bottom + 25;
     for (const frame of state.frames.slice().reverse().slice(0, 40)) {
       const sought = frame.element !== undefined ? `${frame.element}, ` : "";
-      text(10, y, `${frame.function}(${sought}${frame.stacks.map((s) => s.name).join(", ")})${Picture.heldText(state, frame)}`);
+      text(10, y, `${frame.function}(${sought}${frame.stacks.map((s) => s.name).join(", ")})${Picture.heldText(state, frame)}${Picture.localsText(frame)}`);
       y += 18;
     }
     const width = Math.max(400, right + 10);

@@ -117,10 +117,11 @@ const Picture = (() => {
         state.request.pops += 1;
         reframe(state, event.depth, (held) => [...held, { entry: entryOf(event), stack: event.stack }]);
         break;
-      case "local": {  // the first element a utility keeps is in the local it holds what it pops in
+      case "local": {  // a utility's local: the first element it keeps is in the one it holds what it pops in
         const frame = state.frames[event.depth - 1];
-        if (frame && frame.function === event.function && frame.local === undefined && typeof event.value === "number")
-          state.frames[event.depth - 1] = { ...frame, local: event.name };
+        if (!frame || frame.function !== event.function) break;
+        const local = frame.local ?? (typeof event.value === "number" ? event.name : undefined);
+        state.frames[event.depth - 1] = { ...frame, local, locals: { ...frame.locals, [event.name]: event.value } };
         break;
       }
       case "slot":
@@ -210,5 +211,11 @@ const Picture = (() => {
   const heldText = (state, frame) => (frame.held.length === 0 ? ""
     : ` holds ${frame.local} = ${frame.held.map((h) => entryText(state, h.entry)).join(", ")}`);
 
-  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText };
+  // A frame's other locals, each as its code last set it: "; Found = 0, Result = the stack ...".
+  const localsText = (frame) => {
+    const others = Object.entries(frame.locals ?? {}).filter(([name]) => name !== frame.local);
+    return others.length === 0 ? "" : `; ${others.map(([name, value]) => `${name} = ${valueText(value)}`).join(", ")}`;
+  };
+
+  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText, localsText };
 })();

@@ -199,6 +199,7 @@ for (const program of ["skelvar", "brannoch"]) {
     return sources.get(file)[line - 1];
   };
   let heldShown = 0;
+  let localsShown = 0;
   const localsNamed = new Set();
   let codeShown = 0;
   let returnsShown = 0;
@@ -248,8 +249,10 @@ for (const program of ["skelvar", "brannoch"]) {
       else if (e.event === "return") frames.pop();
       else if (e.event === "request_start") frames.length = 0;
       // The local a frame holds its elements in: the first its own code gives an element.
-      else if (e.event === "local" && frames[e.depth - 1]?.function === e.function && typeof e.value === "number")
-        frames[e.depth - 1].local ??= e.name;
+      else if (e.event === "local" && frames[e.depth - 1]?.function === e.function) {
+        if (typeof e.value === "number") frames[e.depth - 1].local ??= e.name;
+        (frames[e.depth - 1].locals ??= {})[e.name] = e.value;
+      }
       else if ((e.event === "pop" || e.event === "push") && e.depth >= 1 && frames[e.depth - 1].local) {
         const held = frames[e.depth - 1].held;
         if (e.event === "pop") held.push({ element: e.element, stack: e.stack });
@@ -264,6 +267,16 @@ for (const program of ["skelvar", "brannoch"]) {
     if (JSON.stringify(shownHolds) !== JSON.stringify(rebuilt.slice(-shownHolds.length)))
       fail(`step ${at}: the frames hold ${JSON.stringify(shownHolds)}; rebuilt from the events, ${JSON.stringify(rebuilt)}`);
     heldShown += rebuilt.filter((h) => h !== "").length;
+    // And each frame's other locals, as the code last set them.
+    const shownTexts = seen.frames.map((f) => f.text).reverse();
+    frames.slice(-shownTexts.length).forEach((frame, index) => {
+      for (const [name, value] of Object.entries(frame.locals ?? {})) {
+        if (name === frame.local) continue;
+        const said = value === null ? "nullptr" : typeof value === "object" ? `the stack ${value.stack}` : String(value);
+        localsShown += 1;
+        if (!shownTexts[index].includes(`${name} = ${said}`)) fail(`step ${at}: a ${frame.function} frame says ${JSON.stringify(shownTexts[index])}, not ${name} = ${said}`);
+      }
+    });
     if (event.event === "pop" && event.depth >= 1 && frames[event.depth - 1]?.local) {
       const frame = seen.frames[seen.frames.length - event.depth];
       localsNamed.add(frames[event.depth - 1].local);
@@ -343,7 +356,8 @@ for (const program of ["skelvar", "brannoch"]) {
   if (JSON.stringify(named) !== '["NextEl","TopEl"]' || !named.every((local) => utilities.includes(`const Element_T ${local} = Top(`)))
     fail(`the frames name their locals ${JSON.stringify(named)}`);
   if (heldShown === 0 || codeShown === 0) fail(`the step control showed ${heldShown} held elements, ${codeShown} lines of code`);
-  console.log(`step control: ${heldShown} held elements and ${codeShown} marked lines checked against the source, ` +
+  if (localsShown === 0) fail("the step control showed no frame's other locals");
+  console.log(`step control: ${heldShown} held elements, ${localsShown} other locals and ${codeShown} marked lines checked against the source, ` +
               `${returnsShown} returning frames with their answers`);
   // The jumps land where they say, the keys and the slider too.
   const place = () => page.evaluate(() => ({ step: Number(document.getElementById("controls").dataset.step),
