@@ -123,6 +123,7 @@ const Program = (() => {
     if (Session.prepared.length > 0) closeInput("the link's input is being typed");
     Links.start();
     Stepper.start();
+    Predict.start();
     // A phone has no room for the legend open: it starts closed there.
     if (window.matchMedia("(max-width: 500px)").matches) $("legend").open = false;
 

@@ -67,5 +67,12 @@ const Session = (() => {
     plotWanted: false,
     plotted: -Infinity,
     plotTimer: null,
+
+    // Predict, then see.
+    predict: { when: "never",   // or "every" step, or the "moments" that matter
+               open: null,      // the question asked, with the index of the step it asks about
+               answers: new Map(),  // by the step's index: the choice made and whether it was right
+               requests: new Map(), // by request: { right, asked }
+               total: { right: 0, asked: 0 } },
   };
 })();

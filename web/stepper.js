@@ -76,6 +76,7 @@ const Stepper = (() => {
       : `step ${cursor - start} of ${end - start} of request ${events[Session.requestStarts[request]].index}` +
         (request === Session.requestStarts.length - 1 ? " (the latest)" : "");
     fillChoices();
+    Predict.draw();
     if (Session.mode !== "instant" && request !== Session.scrolledTo) scrollToRequest(request);
     const written = Session.mode === "instant" || request < 0 ? null : writtenUpTo(start, cursor);
     $("step-output").hidden = written === null;
@@ -160,7 +161,16 @@ const Stepper = (() => {
     Session.cursor = Math.max(start, Math.min(end, index));
     scheduleDraw();
   }
-  const step = (by) => moveTo(Session.cursor + by);
+  // A step forward waits while the page asks what it will be.
+  function step(by) {
+    if (by > 0 && Predict.holds(Session.cursor)) return scheduleDraw();
+    return moveTo(Session.cursor + by);
+  }
+  const forward = () => step(1);
+  function startStepping() {
+    setMode("step");
+    Session.cursor = span()[0];
+  }
   // From the default mode, which shows a request's end, a jump starts at its start.
   function fromDefault() {
     if (Session.mode !== "instant") return false;
@@ -193,10 +203,11 @@ const Stepper = (() => {
     Session.playDue += perSecond / 60;
     const by = Math.floor(Session.playDue);
     Session.playDue -= by;
-    if (by > 0) {
-      Session.cursor = Math.min(end, Session.cursor + by);
-      scheduleDraw();
+    for (let moved = 0; moved < by && Session.cursor < end; moved += 1) {
+      if (Predict.holds(Session.cursor)) break;  // play waits for the answer
+      Session.cursor += 1;
     }
+    if (by > 0) scheduleDraw();
     if (Session.cursor < end) return;
     if (Session.chosen >= 0 && Session.chosen < Session.requestStarts.length - 1) {  // on to the request that came meanwhile
       Session.chosen += 1;
@@ -232,7 +243,7 @@ const Stepper = (() => {
     });
     $("trace-pane").addEventListener("toggle", () => { if ($("trace-pane").open) Trace.showPane(); });
     $("back").addEventListener("click", () => step(-1));
-    $("forward").addEventListener("click", () => step(1));
+    $("forward").addEventListener("click", forward);
     $("first").addEventListener("click", () => moveTo(span()[0]));
     $("last").addEventListener("click", () => moveTo(span()[1]));
     $("next-call").addEventListener("click", nextCall);
@@ -248,5 +259,5 @@ const Stepper = (() => {
     });
   }
 
-  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop };
+  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop, forward, startStepping };
 })();
