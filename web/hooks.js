@@ -16,6 +16,7 @@ window.stackDemosPage = {
   linkLeft: () => Session.prepared.length,
   exitStatus: () => Session.exitStatus,
   cursor: () => Session.cursor,
+  span: () => Stepper.span(),
   lastDraw: () => Session.lastDraw,
   drawnAt: () => Session.drawnAt,
   firstPrompt: () => Session.firstPrompt,

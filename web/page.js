@@ -32,6 +32,12 @@ const Program = (() => {
     done();
   }
 
+  // Lines the page types itself, one each time the program waits, as a link's are.
+  function type(lines) {
+    Session.prepared.push(...lines.map((line) => encoder.encode(`${line}\n`)));
+    if (Session.waiting) giveBytes(Session.prepared.shift());
+  }
+
   function endInput() {
     Session.ended = true;
     closeInput();
@@ -72,11 +78,13 @@ const Program = (() => {
       if (Session.prepared.length > 0) {
         giveBytes(Session.prepared.shift());
         if (Session.prepared.length === 0 && Session.endsPrepared) Session.ended = true;
-        else if (Session.prepared.length === 0) reopenInput();
+        else if (Session.prepared.length === 0 && !Session.exercise) reopenInput();
         return inSlices();
       }
-      $("line").focus();
-      Dialogue.sayQuestion();
+      if (!Session.exercise) {  // an exercise types its own lines: the focus stays on its answer
+        $("line").focus();
+        Dialogue.sayQuestion();
+      }
       if (Session.firstPrompt === null) Embed.tell("ready");
       Session.firstPrompt ??= performance.now();
       Session.waiting = deliver;
@@ -124,13 +132,14 @@ const Program = (() => {
     Links.start();
     Stepper.start();
     Predict.start();
+    Exercise.start();
     // A phone has no room for the legend open: it starts closed there.
     if (window.matchMedia("(max-width: 500px)").matches) $("legend").open = false;
 
     // A session the person typed lives in this page alone: leaving or reloading it asks
     // first (a link's input comes back with the link).
     window.addEventListener("beforeunload", (event) => {
-      if (Session.typed.length <= Session.linkLines - Session.prepared.length) return;
+      if (Session.typed.length <= Session.linkLines - Session.prepared.length || Session.exercise) return;
       event.preventDefault();
       event.returnValue = "";  // what older browsers ask for
     });
@@ -170,7 +179,7 @@ const Program = (() => {
     document.body.append(script);
   }
 
-  return { start, give, giveBytes, endInput };
+  return { start, give, giveBytes, endInput, closeInput, type };
 })();
 
 Program.start();

@@ -74,5 +74,6 @@ const Session = (() => {
                answers: new Map(),  // by the step's index: the choice made and whether it was right
                requests: new Map(), // by request: { right, asked }
                total: { right: 0, asked: 0 } },
+    exercise: null,       // the cost exercise of a seed, while the link asks for one
   };
 })();

@@ -67,6 +67,7 @@ const Trace = (() => {
       requestEnds.push(events.length);
       Session.checkpoints.push(Picture.copy(Session.latest));
       if (requestEnds.length - 1 === Session.linkedStep.request) Stepper.openLinkedStep();
+      Exercise.requestDone(event);
     }
     if (event.event === "request_start") {
       Dialogue.markRequest(requestStarts.length);

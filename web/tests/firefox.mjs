@@ -11,6 +11,7 @@ import os from "node:os";
 import path from "node:path";
 import { spawn } from "node:child_process";
 import { serve } from "./serve.mjs";
+import { driveExercise, exerciseScript, exerciseDiffers } from "./exercise_driver.mjs";
 
 const [siteGiven, source] = process.argv.slice(2);
 const site = path.resolve(siteGiven);
@@ -150,6 +151,17 @@ if (!seen.holds.includes(String(seen.event.element))) fail(`no frame holds ${see
 if (seen.stacks < 6) fail(`${seen.stacks} stacks drawn`);
 console.log(`a moment of a complement: step ${seen.step}, "${seen.words}", ${seen.file}:${seen.at} marked, ` +
             `${seen.holds.length} frame${seen.holds.length === 1 ? "" : "s"}, ${seen.stacks} stacks`);
+
+// The cost exercises of the seeds kept: the same questions and answers as in Chromium
+// and as the native route's.
+const kept = JSON.parse(fs.readFileSync(path.join(source, "tests", "skelvar", "exercises.json"), "utf8"));
+for (const one of kept) {
+  await marionette("WebDriver:Navigate", { url: "about:blank" });
+  await marionette("WebDriver:Navigate", { url: `${base}?program=skelvar#exercise=${one.seed}` });
+  const got = await run(`return (${driveExercise})(arguments[0])`, exerciseScript(one).answers);
+  for (const differ of exerciseDiffers(one, got)) fail(`exercise ${one.seed} in Firefox: ${differ}`);
+}
+console.log(`exercises: ${kept.length} seeds, the same questions and answers as the native route's`);
 
 await marionette("WebDriver:DeleteSession");
 marionette.close();
