@@ -13,17 +13,19 @@ const Links = (() => {
   function linkedInput() {
     const { params, fragment } = Session;
     if (!fragment.has("in")) return params.has("input") ? encoder.encode(params.get("input")) : null;
-    // A "+" in a fragment reads as a blank, a "/" is no base64url: either would be typed
-    // corrupted.
-    if (/[^A-Za-z0-9_=-]/.test(fragment.get("in"))) {
-      $("status").textContent = Not_Base64url;
-      return null;
-    }
+    const bytes = fromBase64url(fragment.get("in"));
+    if (bytes === null) $("status").textContent = Not_Base64url;
+    return bytes;
+  }
+
+  // base64url's bytes, or null for what is not base64url: a "+" in a fragment reads as
+  // a blank, a "/" is no base64url, either would be typed corrupted.
+  function fromBase64url(text) {
+    if (/[^A-Za-z0-9_=-]/.test(text)) return null;
     try {
-      const binary = atob(fragment.get("in").replace(/-/g, "+").replace(/_/g, "/"));
+      const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
       return Uint8Array.from(binary, (c) => c.charCodeAt(0));
     } catch {
-      $("status").textContent = Not_Base64url;
       return null;
     }
   }
@@ -119,5 +121,5 @@ const Links = (() => {
       download(Cost.csv(Session.costs.records), `${program}-costs.csv`, "text/csv"));
   }
 
-  return { read, start };
+  return { read, start, toBase64url: base64url, fromBase64url };
 })();

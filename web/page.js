@@ -122,6 +122,7 @@ const Program = (() => {
     const { program, params } = Session;
     Session.output = Dialogue.bytes();
     Links.read();
+    Lecture.read();
     Embed.start();
     document.querySelector(`#choose-${program}`).setAttribute("aria-current", "page");
     for (const said of document.querySelectorAll("[data-program]")) said.hidden = said.dataset.program !== program;
@@ -133,6 +134,7 @@ const Program = (() => {
     Stepper.start();
     Predict.start();
     Exercise.start();
+    Lecture.start();
     // A phone has no room for the legend open: it starts closed there.
     if (window.matchMedia("(max-width: 500px)").matches) $("legend").open = false;
 

@@ -91,7 +91,9 @@ const Predict = (() => {
       text: `pop ${shown} from this call's own copy: the ${stackText(event.stack).replace(/^the /, "")} its caller sees keeps ${listText(state, before)}`,
       explain: `there is one ${stackText(event.stack).replace(/^the /, "")}, which every call shares (a Stack_T points to it): this pop takes ${shown} from the one the callers see too, which now holds ${listText(state, after)}` });
     const other = event.event === "push" ? "pop" : "push";
-    wrongs.push({ value: `${other} ${key} ${event.stack}`, text: `${other} ${shown} ${other === "push" ? "onto" : "from"} ${stackText(event.stack)}`,
+    const otherAfter = other === "push" ? [entry, ...before] : before.slice(1);  // every choice says what the stack then holds
+    wrongs.push({ value: `${other} ${key} ${event.stack}`,
+      text: `${other} ${shown} ${other === "push" ? "onto" : "from"} ${stackText(event.stack)}, which then holds ${listText(state, otherAfter)}`,
       explain: `the run ${event.event === "push" ? "pushed" : "popped"} ${shown}${at(event)}` });
     return make("stack", "What happens to the stacks next?", right, wrongs);
   }
@@ -164,10 +166,9 @@ const Predict = (() => {
   }
 
   // The question before events[index] is shown, or null where the step asks none.
-  function question(index) {
+  function question(index, [start, end] = Stepper.span()) {
     const { events } = Session;
     const event = events[index];
-    const [start, end] = Stepper.span();
     if (!event || index < start || index >= end) return null;
     const previous = index > start ? events[index - 1] : null;
     const state = Trace.stateAt(index);
@@ -206,9 +207,10 @@ const Predict = (() => {
   // Whether stepping forward from index waits for an answer: a question opened.
   function holds(index) {
     const { predict } = Session;
-    if (predict.when === "never" || predict.answers.has(index)) return false;
+    const forced = predict.forced === index;  // a lecture script's question
+    if ((predict.when === "never" && !forced) || predict.answers.has(index)) return false;
     if (predict.open && predict.open.index === index) return true;
-    if (predict.when === "moments" && (!Session.events[index] || !moment(index))) return false;
+    if (!forced && predict.when === "moments" && (!Session.events[index] || !moment(index))) return false;
     const asked = question(index);
     if (!asked) return false;
     predict.open = { index, ...asked };

@@ -73,7 +73,9 @@ const Session = (() => {
                open: null,      // the question asked, with the index of the step it asks about
                answers: new Map(),  // by the step's index: the choice made and whether it was right
                requests: new Map(), // by request: { right, asked }
-               total: { right: 0, asked: 0 } },
+               total: { right: 0, asked: 0 },
+               forced: -1 },    // the step a lecture script asks about, whatever the setting
+    lecture: null,        // the lecture script a link plays: its text, its anchors, the anchor shown
     exercise: null,       // the cost exercise of a seed, while the link asks for one
   };
 })();

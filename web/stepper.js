@@ -77,6 +77,7 @@ const Stepper = (() => {
         (request === Session.requestStarts.length - 1 ? " (the latest)" : "");
     fillChoices();
     Predict.draw();
+    Lecture.draw();
     if (Session.mode !== "instant" && request !== Session.scrolledTo) scrollToRequest(request);
     const written = Session.mode === "instant" || request < 0 ? null : writtenUpTo(start, cursor);
     $("step-output").hidden = written === null;
@@ -133,6 +134,14 @@ const Stepper = (() => {
     Session.chosen = Session.linkedStep.request;
     Session.cursor = Math.min(span()[1], span()[0] + Session.linkedStep.step);
     Session.linkedStep.request = -1;
+    scheduleDraw();
+  }
+
+  // A moment of a request shown, as a lecture's anchor asks.
+  function showAt(request, index) {
+    setMode("step");
+    Session.chosen = request;
+    Session.cursor = index;
     scheduleDraw();
   }
 
@@ -259,5 +268,5 @@ const Stepper = (() => {
     });
   }
 
-  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop, forward, startStepping };
+  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop, forward, startStepping, showAt };
 })();

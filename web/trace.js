@@ -68,6 +68,7 @@ const Trace = (() => {
       Session.checkpoints.push(Picture.copy(Session.latest));
       if (requestEnds.length - 1 === Session.linkedStep.request) Stepper.openLinkedStep();
       Exercise.requestDone(event);
+      Lecture.requestDone();
     }
     if (event.event === "request_start") {
       Dialogue.markRequest(requestStarts.length);
