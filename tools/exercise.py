@@ -101,6 +101,26 @@ def text(question, stacks, line):
     return f"{listed('0')}{both} {asked}"
 
 
+def entry_of(event):
+    """What a push or a pop carries: skelvar's element; brannoch's key and record."""
+    return event["element"] if "element" in event else {"key": event["key"], "record": event["record"]}
+
+
+def apply_event(stacks, event):
+    """The stacks (top first, by name) changed as the trace's event says."""
+    kind = event["event"]
+    if kind == "push":
+        stacks[event["stack"]] = [entry_of(event)] + stacks.get(event["stack"], [])
+    elif kind == "pop":
+        stacks[event["stack"]] = stacks.get(event["stack"], [])[1:]
+    elif kind == "create":
+        stacks[event["stack"]] = []
+    elif kind == "slot":
+        stacks[event["stack"]] = stacks.get(event["from"], [])
+        if event["from"] != event["stack"]:
+            stacks.pop(event["from"], None)
+
+
 def run(binary, lines):
     """The program's JSON trace of the input lines, then x: its request events, and the
     stacks as they stood after each (rebuilt from the pushes, pops and slots)."""
@@ -111,19 +131,8 @@ def run(binary, lines):
         if not raw.startswith("{"):
             continue
         event = json.loads(raw)
-        kind = event["event"]
-        entry = event.get("element", event.get("key"))
-        if kind == "push":
-            stacks.setdefault(event["stack"], []).insert(0, entry)
-        elif kind == "pop":
-            stacks.setdefault(event["stack"], []).pop(0)
-        elif kind == "create":
-            stacks[event["stack"]] = []
-        elif kind == "slot":
-            stacks[event["stack"]] = stacks.get(event["from"], [])
-            if event["from"] != event["stack"]:
-                stacks.pop(event["from"], None)
-        elif kind == "request":
+        apply_event(stacks, event)
+        if event["event"] == "request":
             requests.append((event, {name: list(entries) for name, entries in stacks.items()}))
     return requests
 

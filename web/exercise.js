@@ -194,6 +194,7 @@ const Exercise = (() => {
     const record = Session.costs.records.find((r) => r.index === event.index);
     Object.assign(question, feedback(question.given, event, phases(Session.events, start, end), record));
     question.answer = [event.pushes, event.pops];
+    question.answeredAt = new Date().toISOString();
     elements.box.dataset.answer = question.answer.join(" ");
     exercise.asked += 1;
     if (question.right) exercise.right += 1;

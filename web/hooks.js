@@ -24,5 +24,7 @@ window.stackDemosPage = {
   give: (line) => Program.give(line),
   endInput: () => Program.endInput(),
   giveBytes: (bytes) => Program.giveBytes(Uint8Array.from(bytes)),  // for input that is not UTF-8
+  receipt: () => Receipt.make(),
+  script: () => Lecture.script(),
   link: () => { $("link").click(); return $("status").textContent; },
 };

@@ -121,5 +121,5 @@ const Links = (() => {
       download(Cost.csv(Session.costs.records), `${program}-costs.csv`, "text/csv"));
   }
 
-  return { read, start, toBase64url: base64url, fromBase64url };
+  return { read, start, toBase64url: base64url, fromBase64url, download };
 })();

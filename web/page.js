@@ -88,6 +88,7 @@ const Program = (() => {
       if (Session.firstPrompt === null) Embed.tell("ready");
       Session.firstPrompt ??= performance.now();
       Session.waiting = deliver;
+      Receipt.inputDone();
     });
   }
 
@@ -98,6 +99,7 @@ const Program = (() => {
     closeInput();
     Session.exitStatus = status;
     Embed.tell("end", { status });
+    Receipt.inputDone();
   }
 
   const Module = {
@@ -135,6 +137,7 @@ const Program = (() => {
     Predict.start();
     Exercise.start();
     Lecture.start();
+    Receipt.start();
     // A phone has no room for the legend open: it starts closed there.
     if (window.matchMedia("(max-width: 500px)").matches) $("legend").open = false;
 

@@ -232,7 +232,7 @@ const Predict = (() => {
     predict.total.asked += 1;
     if (right) { counts.right += 1; predict.total.right += 1; }
     predict.requests.set(request, counts);
-    predict.answers.set(open.index, { value, right, model: chosen?.model });
+    predict.answers.set(open.index, { value, right, model: chosen?.model, kind: open.kind, at: new Date().toISOString() });
     const sentence = (text) => text.charAt(0).toUpperCase() + text.slice(1);
     open.verdict = right ? `The run's next step: ${open.said}.`
       : `${chosen?.model ? `That is what you would see if ${Models[chosen.model]}. ` : ""}` +

@@ -210,6 +210,110 @@ if (!said[0].includes("no seed") || !said[1]) fail(`a link's exercise "twelve": 
 await refused.close();
 console.log(`exercises: ${exercises} seeds in both programs, the same as the native route's`);
 
+// A lecture script: its link made by the page, read back as the same script, byte for
+// byte; played to each of its three anchors with its caption, the question asked at
+// the one that asks; left and come back to.
+const lecture = "# the complement, for the lecture\nprogram skelvar\ninput s 0 4 1\ninput s 1 3 6\ninput w 0 1 2\nend\n" +
+  "at request 2 step 0: The complement starts.\nat request 2 base case 1: The first base case: which line runs now?\nask\n" +
+  "at request 2 step 60: On the way back.\n";
+await visit(page, `${base}?program=skelvar`);
+await page.evaluate(() => { document.getElementById("lecture-maker").open = true; });
+await page.fill("#lecture-text", lecture);
+await page.click("#lecture-make");
+const scriptLink = await page.evaluate(() => document.getElementById("status").textContent);
+await visit(page, scriptLink);
+await page.waitForFunction(() => window.stackDemosPage?.exitStatus() !== null && document.getElementById("lecture-where").textContent !== "");
+const readBack = await page.evaluate(() => window.stackDemosPage.script());
+await page.evaluate(() => { document.getElementById("lecture-maker").open = true; });
+await page.click("#lecture-make");
+const linkAgain = await page.evaluate(() => document.getElementById("status").textContent);
+if (readBack !== lecture || linkAgain !== scriptLink) fail(`link -> script -> link: ${JSON.stringify(readBack)}, ${linkAgain === scriptLink}`);
+const scriptEvents = await page.evaluate(() => window.stackDemosPage.events());
+const scriptStart = scriptEvents.findLastIndex((e) => e.event === "request_start");
+const baseCase = scriptEvents.findIndex((e, i) => i > scriptStart && e.event === "return" && scriptEvents[i - 1].event === "call" && scriptEvents[i - 1].depth === e.depth);
+const anchorSeen = () => page.evaluate(() => ({ caption: document.querySelector("[data-caption]").textContent,
+  step: Number(document.getElementById("controls").dataset.step), left: document.getElementById("lecture-box").dataset.left,
+  question: document.getElementById("question").hidden ? null : document.getElementById("question").dataset.question }));
+const wanted = [["The complement starts.", 0, null], ["The first base case: which line runs now?", baseCase - scriptStart, "line"], ["On the way back.", 60, null]];
+for (const [n, [caption, step, question]] of wanted.entries()) {
+  if (n > 0) await page.click("#lecture-next");
+  await framesLater(page);
+  const seen = await anchorSeen();
+  if (seen.caption !== caption || seen.step !== step || seen.question !== question || seen.left !== "false")
+    fail(`anchor ${n + 1}: ${JSON.stringify(seen)}, not ${JSON.stringify({ caption, step, question })}`);
+  if (question) await choose(page, String(scriptEvents[baseCase].line));
+}
+await page.click("#first");
+await framesLater(page);
+const left = await anchorSeen();
+await page.click("#lecture-back");
+await framesLater(page);
+const back = await anchorSeen();
+if (left.left !== "true" || back.left !== "false" || back.step !== 60) fail(`left the script: ${JSON.stringify(left)}; back: ${JSON.stringify(back)}`);
+console.log(`a lecture script: link -> script -> link exact; 3 anchors with their captions, a question at the base case; left and back`);
+
+// Its receipt: the one kept (but for when each answer was given); the check mode holds
+// it, and refuses each of three edits with the reason.
+const keptReceipts = path.join(source, "tests", "skelvar", "receipts");
+const withoutTimes = (text) => JSON.stringify(JSON.parse(text), (key, value) => (key === "answered" ? undefined : value));
+async function checkReceipt(text) {
+  await visit(page, `${base}?program=skelvar`);
+  await page.waitForFunction(() => window.stackDemosPage !== undefined);
+  await page.evaluate(() => { document.getElementById("receipt-pane").open = true; });
+  await Promise.all([page.waitForNavigation(), page.setInputFiles("#receipt-file", { name: "receipt.json", mimeType: "application/json", buffer: Buffer.from(text) })]);
+  await page.waitForFunction(() => document.getElementById("receipt-verdict")?.dataset.receipt, null, { timeout: 30000 });
+  return page.evaluate(() => [document.getElementById("receipt-verdict").dataset.receipt, document.getElementById("receipt-verdict").textContent]);
+}
+const receipts = { lecture: await page.evaluate(() => window.stackDemosPage.receipt()) };
+// And an exercise's, two of its questions answered.
+await visit(page, `${base}?program=skelvar#exercise=2026`);
+const two = JSON.parse(fs.readFileSync(path.join(source, "tests", "skelvar", "exercises.json"), "utf8")).find((e) => e.seed === 2026);
+await page.evaluate(`(${driveExercise})(${JSON.stringify(exerciseScript(two).answers.slice(0, 2))})`);
+receipts.exercise = await page.evaluate(() => window.stackDemosPage.receipt());
+for (const [name, text] of Object.entries(receipts)) {
+  const keptPath = path.join(keptReceipts, `${name}.json`);
+  if (process.env.STACK_DEMOS_KEEP_RECEIPTS === "1") fs.writeFileSync(keptPath, text);
+  if (withoutTimes(text) !== withoutTimes(fs.readFileSync(keptPath, "utf8")))
+    fail(`the ${name} session's receipt differs from ${keptPath}: ${text}`);
+  const [verdict, words] = await checkReceipt(text);
+  if (verdict !== "holds") fail(`the check mode refuses the ${name} receipt: ${words}`);
+}
+const edits = [
+  ["the score", (r) => { r.score.predict = "0/1"; }, "score says 0/1"],
+  ["an answer", (r) => { r.predictions[0].choice = "1"; }, "prediction 1 (request 2"],
+  ["the input", (r) => { r.input = Buffer.from("s 0 4 2\ns 1 3 6\nw 0 1 2\n").toString("base64url"); }, "the input was changed"],
+];
+for (const [what, edit, reason] of edits) {
+  const receipt = JSON.parse(receipts.lecture);
+  edit(receipt);
+  const [verdict, words] = await checkReceipt(JSON.stringify(receipt));
+  if (verdict !== "refused" || !words.includes(reason)) fail(`a receipt with ${what} edited: ${verdict}, "${words}"`);
+  else console.log(`a receipt with ${what} edited is refused: "${words.slice(0, 160)}"`);
+}
+console.log("receipts: the lecture's and the exercise's held by the check mode, as kept");
+
+// In a course page's sandboxed frame: the page around is told of a request and of an answer.
+{
+  const course = await browser.newPage();
+  const link = `${base}?program=skelvar#in=${b64url(session)}&end=1&mode=predict&request=2&embed=1`;
+  await course.setContent(`<!DOCTYPE html><title>A course</title><script>window.told = [];
+    addEventListener("message", (event) => told.push(event.data));</script>
+    <iframe sandbox="allow-scripts" width="1200" height="900" src="${link}"></iframe>`);
+  await course.waitForFunction(() => document.querySelector("iframe").contentWindow !== null);
+  const frame = await (await course.$("iframe")).contentFrame();
+  await frame.waitForFunction(() => window.stackDemosPage?.exitStatus() !== null);
+  for (let tries = 0; tries < 20 && await frame.evaluate(() => document.getElementById("question").hidden); tries += 1)
+    await frame.evaluate(() => document.getElementById("forward").click());
+  await frame.evaluate(() => document.querySelector("#choices [data-choice]").click());
+  await course.waitForFunction(() => window.told.some((m) => m.type === "answer"), null, { timeout: 5000 }).catch(() => {});
+  const told = await course.evaluate(() => window.told.map((m) => m.type));
+  const answer = await course.evaluate(() => window.told.find((m) => m.type === "answer"));
+  if (!told.includes("request") || !answer || typeof answer.right !== "boolean" || !/^\d+\/\d+$/.test(answer.score))
+    fail(`in a sandboxed frame the page around was told ${JSON.stringify(told)}, the answer ${JSON.stringify(answer)}`);
+  else console.log(`in a sandboxed frame: the page around told ${[...new Set(told)].join(", ")}; the answer ${JSON.stringify(answer)}`);
+  await course.close();
+}
+
 // At 420 px: the question and an exercise fit the width, and axe-core finds nothing.
 const phone = await browser.newPage({ viewport: { width: 420, height: 900 } });
 await openPredict(phone);
