@@ -9,7 +9,7 @@ const Cost = (() => {
 
   // The table: [pops, pushes] of one outermost call, from its stacks at its start.
   function utility(call, stacks) {
-    const entries = (index) => stacks.get(call.stacks[index].name) || [];
+    const entries = (index) => Picture.top(stacks.get(call.stacks[index].name));
     const n = entries(0).length;
     const k = call.element !== undefined ? topmost(entries(0), call.element) : -1;
     switch (call.function) {
@@ -46,7 +46,7 @@ const Cost = (() => {
   function own(request, stacksAtStart) {
     const answers = request.answers;
     const accepted = (count) => answers.length === count && answers.every((a) => typeof a !== "object");
-    const size = (stacksAtStart.get("stack") || []).length;
+    const size = Picture.sizeOf(stacksAtStart.get("stack"));
     switch (`${request.program}:${request.request}`) {
       case "skelvar:s": return accepted(3) && answers[1] <= 100 && answers[0] >= 0 && answers[0] <= 5
         ? [0, Math.max(0, answers[1])] : [0, 0];
@@ -77,7 +77,7 @@ const Cost = (() => {
           const [pops, pushes] = own({ ...event, program }, open.start);
           records.push({ index: open.index, letter: open.letter, predicted: [open.pushes + pushes, open.pops + pops],
                          measured: [event.pushes, event.pops],
-                         size: open.sizes || (program === "brannoch" ? (open.start.get("stack") || []).length : 0) });
+                         size: open.sizes || (program === "brannoch" ? Picture.sizeOf(open.start.get("stack")) : 0) });
           open = null;
         }
       },

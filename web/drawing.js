@@ -41,8 +41,8 @@ const Drawing = (() => {
     let shown = all;
     if (all.length > Shown_Records) {
       const addressed = new Set();
-      for (const entries of state.stacks.values())
-        for (const entry of entries.slice(0, Shown_Boxes)) if (typeof entry !== "number") addressed.add(entry.record);
+      for (const list of state.stacks.values())
+        for (const entry of Picture.top(list, Shown_Boxes)) if (typeof entry !== "number") addressed.add(entry.record);
       shown = all.filter((record) => addressed.has(record.record) || record.released).slice(0, Shown_Records);
     }
     const drawn = shown.map(recordCard);
@@ -80,13 +80,14 @@ const Drawing = (() => {
 
   // A call's answer: a number, nothing, or the stack it built with its elements.
   const answerText = (result, stack) =>
-    (Array.isArray(result) ? `${stack} [${result.join(" ")}]` : result === null ? "nothing" : String(result));
+    (result !== null && typeof result === "object" ? `${stack} [${Picture.top(result.list).join(" ")}]`
+      : result === null ? "nothing" : String(result));
 
   const wrap16 = (n) => ((n + 32768) % 65536 + 65536) % 65536 - 32768;
 
   function stackText(stack) {
-    const shown = stack.entries.slice(0, 6).map(String).join(" ");
-    return `${stack.name} [${shown}${stack.entries.length > 6 ? " ..." : ""}]`;
+    const shown = Picture.top(stack.list, 6).map(String).join(" ");
+    return `${stack.name} [${shown}${Picture.sizeOf(stack.list) > 6 ? " ..." : ""}]`;
   }
 
   // Draws state into the page's elements.
@@ -100,14 +101,16 @@ const Drawing = (() => {
       `${state.request.finished ? "The last request" : "This request"}: ${state.request.pushes} pushes, ` +
       `${state.request.pops} pops. ` +
       `Since the start: ${wrap16(pushes)} pushes, ${wrap16(pops)} pops, ${wrap16(pushes - pops)} more pushes than pops.`;
-    elements.stacks.replaceChildren(...[...state.stacks].map(([name, entries]) => {
+    elements.stacks.replaceChildren(...[...state.stacks].map(([name, list]) => {
+      const entries = Picture.top(list, Shown_Boxes);
+      const size = Picture.sizeOf(list);
       const column = document.createElement("div");
       column.className = shown && shown.event === "pop" && shown.stack === name ? "stack popped" : "stack";
       column.dataset.name = name;
       const title = document.createElement("h3");
       title.textContent = state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name;
       column.append(title);
-      entries.slice(0, Shown_Boxes).forEach((entry, index) => {
+      entries.forEach((entry, index) => {
         const box = document.createElement("div");
         box.className = index === 0 ? "box top" : "box";
         if (index === 0 && shown && shown.event === "push" && shown.stack === name) box.classList.add("changed");
@@ -115,10 +118,10 @@ const Drawing = (() => {
         if (typeof entry !== "number") box.dataset.points = entry.record;
         column.append(box);
       });
-      if (entries.length > Shown_Boxes) {
+      if (size > Shown_Boxes) {
         const more = document.createElement("div");
         more.className = "more";
-        more.textContent = `and ${entries.length - Shown_Boxes} more`;
+        more.textContent = `and ${size - Shown_Boxes} more`;
         column.append(more);
       }
       return column;
@@ -198,10 +201,11 @@ const Drawing = (() => {
     let x = 10;
     let bottom = 40 + top;
     const pointing = [];  // each box that addresses a record: where its arrow starts
-    for (const [name, entries] of state.stacks) {
+    for (const [name, list] of state.stacks) {
+      const entries = Picture.top(list, Shown_Boxes);
       parts.push(`<g class="stack" data-name="${escape(name)}">`);
       text(x, 45 + top, state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name);
-      entries.slice(0, Shown_Boxes).forEach((entry, index) => {
+      entries.forEach((entry, index) => {
         const y = 52 + top + index * 22;
         parts.push(`<rect x="${x}" y="${y}" width="80" height="20" fill="${index === 0 ? "#fff2c2" : "#e8eef7"}" stroke="#1d2433"/>`);
         const shown = typeof entry === "number" ? String(entry) : `${entry.key} \u2192 ${entry.record}`;

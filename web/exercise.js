@@ -55,7 +55,7 @@ const Exercise = (() => {
 
   // The request's line, from the stacks as the run left them (top first).
   function requestLine(question, stacks) {
-    const top = stacks.get("0") || [];
+    const top = Picture.top(stacks.get("0"));
     switch (question.kind) {
       case "print": return "p 0";
       case "size": return "b 0";
@@ -72,11 +72,11 @@ const Exercise = (() => {
   function text(question, stacks, line) {
     const asked = `How many pushes and pops will "${line}" make?`;
     if (question.request !== undefined) {
-      const size = (stacks.get("stack") || []).length;
+      const size = Picture.sizeOf(stacks.get("stack"));
       return `The stack holds ${size} record${size === 1 ? "" : "s"}. ${asked}`;
     }
     const list = (name) => {
-      const entries = stacks.get(name) || [];
+      const entries = Picture.top(stacks.get(name));
       return entries.length === 0 ? `Stack ${name} is empty.` : `Stack ${name} holds ${entries.length} numbers, top first: ${entries.join(" ")}.`;
     };
     return `${list("0")}${question.kind.startsWith("complement") ? ` ${list("1")}` : ""} ${asked}`;

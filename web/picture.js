@@ -48,18 +48,37 @@ const Picture = (() => {
     }
   }
 
+  // A stack as the linked list it is: a node holds an entry and the node below it and
+  // is never changed once made, so states, checkpoints and frames share the nodes, and
+  // a push or a pop costs the same whatever the stack holds. An empty stack is null.
+  class Node {
+    constructor(entry, below) {
+      this.entry = entry;
+      this.below = below;
+      this.size = below ? below.size + 1 : 1;
+    }
+  }
+  const listOf = (array) => array.reduceRight((below, entry) => new Node(entry, below), null);
+  // A list's entries, top first: all of them, or the first most.
+  function top(node, most = Infinity) {
+    const shown = [];
+    for (let at = node; at && shown.length < most; at = at.below) shown.push(at.entry);
+    return shown;
+  }
+  const sizeOf = (node) => (node ? node.size : 0);
+
   // The state before any event: the program's own stacks, empty.
   function fresh(program) {
     const state = { stacks: new Map(), frames: [], returned: [], request: { pushes: 0, pops: 0 },
                     total: { pushes: 0, pops: 0 }, records: new Records(), program };
-    for (const name of program === "skelvar" ? Slots : ["stack"]) state.stacks.set(name, []);
+    for (const name of program === "skelvar" ? Slots : ["stack"]) state.stacks.set(name, null);
     return state;
   }
 
-  // A state of its own, to be changed without changing the one copied: a stack's
-  // array is replaced, never changed, so the arrays can be shared.
+  // A state of its own, to be changed without changing the one copied: the stacks'
+  // nodes are shared.
   function copy(state) {
-    return { stacks: new Map(state.stacks), frames: state.frames.slice(), returned: state.returned.slice(),
+    return { stacks: new Map(state.stacks), frames: state.frames.map((frame) => frame.copy()), returned: state.returned.slice(),
              request: { ...state.request }, total: { ...state.total }, records: state.records.copy(),
              program: state.program };
   }
@@ -73,18 +92,35 @@ const Picture = (() => {
 
   // What a push or a pop carries: skelvar's element; brannoch's key and record.
   const entryOf = (event) => (event.element !== undefined ? event.element : { key: event.key, record: event.record });
-  const entries = (state, name) => state.stacks.get(name) || [];
-  // A call's stacks as they stand when it starts, for its frame, and what it holds:
-  // the elements it popped and keeps in its local until it pushes them back.
-  const framed = (state, event) =>
-    ({ ...event, held: [], stacks: event.stacks.map((stack) => ({ name: stack.name, entries: entries(state, stack.name) })) });
-  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
-
-  // The frame at depth of state changed as change says, the frames a copy shares left alone.
-  function reframe(state, depth, change) {
-    const frame = state.frames[depth - 1];
-    if (depth < 1 || !frame || frame.local === undefined) return;
-    state.frames[depth - 1] = { ...frame, held: change(frame.held) };
+  const list = (state, name) => state.stacks.get(name) ?? null;
+  const entries = (state, name, most = Infinity) => top(list(state, name), most);
+  // A call open: its stacks as they stood when it started, what it holds (the elements
+  // it popped and keeps in its local until it pushes them back) and its locals. A
+  // frame belongs to one state: a copy of the state copies its frames.
+  class Frame {
+    constructor(state, event) {
+      this.function = event.function;
+      this.element = event.element;
+      this.depth = event.depth;
+      this.file = event.file;
+      this.line = event.line;
+      this.stacks = event.stacks.map((stack) => ({ name: stack.name, list: list(state, stack.name) }));
+      this.held = [];
+      this.local = undefined;  // the local that holds what it pops, once its code sets it
+      this.locals = {};
+    }
+    copy() {
+      const copied = Object.assign(Object.create(Frame.prototype), this);
+      copied.held = this.held.slice();
+      copied.locals = { ...this.locals };
+      return copied;
+    }
+  }
+  const sameEntry = (a, b) => a === b || (typeof a === "object" && typeof b === "object" && a.key === b.key && a.record === b.record);
+  // The frame at depth, if its code holds what it pops.
+  function holding(state, depth) {
+    const frame = depth >= 1 ? state.frames[depth - 1] : undefined;
+    return frame && frame.local !== undefined ? frame : null;
   }
 
   // Changes state as the event says: every stack rebuilt from the events, which
@@ -95,41 +131,41 @@ const Picture = (() => {
     switch (event.event) {
       case "call":
         if (state.frames.length === 0) state.returned = [];  // a new utility: the old returns are done with
-        state.frames.push(framed(state, event));
+        state.frames.push(new Frame(state, event));
         break;
       case "return": {
         const frame = state.frames.pop();
         const built = event.result !== null && typeof event.result === "object";
-        const result = built ? entries(state, event.result.stack) : event.result;
-        state.returned = [{ frame, result, stack: built ? event.result.stack : undefined }, ...state.returned].slice(0, 5);
+        const result = built ? { list: list(state, event.result.stack) } : event.result;  // a stack built: its list
+        state.returned.unshift({ frame, result, stack: built ? event.result.stack : undefined });  // a copy has its own array
+        if (state.returned.length > 5) state.returned.length = 5;
         break;
       }
       case "push":
-        state.stacks.set(event.stack, [entryOf(event), ...entries(state, event.stack)]);
+        state.stacks.set(event.stack, new Node(entryOf(event), list(state, event.stack)));
         state.request.pushes += 1;
-        reframe(state, event.depth, (held) => {  // back on the stack it came from: no longer held
-          const at = held.findIndex((h) => h.stack === event.stack && same(h.entry, entryOf(event)));
-          return at < 0 ? held : [...held.slice(0, at), ...held.slice(at + 1)];
-        });
+        const frame = holding(state, event.depth);  // back on the stack it came from: no longer held
+        const at = frame ? frame.held.findIndex((h) => h.stack === event.stack && sameEntry(h.entry, entryOf(event))) : -1;
+        if (at >= 0) frame.held.splice(at, 1);
         break;
       case "pop":
-        state.stacks.set(event.stack, entries(state, event.stack).slice(1));
+        state.stacks.set(event.stack, list(state, event.stack)?.below ?? null);
         state.request.pops += 1;
-        reframe(state, event.depth, (held) => [...held, { entry: entryOf(event), stack: event.stack }]);
+        holding(state, event.depth)?.held.push({ entry: entryOf(event), stack: event.stack });
         break;
       case "local": {  // a utility's local: the first element it keeps is in the one it holds what it pops in
         const frame = state.frames[event.depth - 1];
         if (!frame || frame.function !== event.function) break;
-        const local = frame.local ?? (typeof event.value === "number" ? event.name : undefined);
-        state.frames[event.depth - 1] = { ...frame, local, locals: { ...frame.locals, [event.name]: event.value } };
+        frame.local ??= typeof event.value === "number" ? event.name : undefined;
+        frame.locals[event.name] = event.value;
         break;
       }
       case "slot":
-        state.stacks.set(event.stack, entries(state, event.from));
+        state.stacks.set(event.stack, list(state, event.from));
         if (event.from !== event.stack) state.stacks.delete(event.from);
         break;
       case "create":
-        state.stacks.set(event.stack, []);
+        state.stacks.set(event.stack, null);
         break;
       case "release":
         if (!own(state, event.stack)) state.stacks.delete(event.stack);
@@ -138,7 +174,7 @@ const Picture = (() => {
         state.total.pushes += event.pushes;
         state.total.pops += event.pops;
         state.request = { pushes: event.pushes, pops: event.pops, finished: true };
-        for (const stack of event.stacks) if (stack.entries) state.stacks.set(stack.name, stack.entries);
+        for (const stack of event.stacks) if (stack.entries) state.stacks.set(stack.name, listOf(stack.entries));
         for (const name of [...state.stacks.keys()]) if (!own(state, name)) state.stacks.delete(name);
         state.frames = [];
         state.returned = [];
@@ -217,5 +253,5 @@ const Picture = (() => {
     return others.length === 0 ? "" : `; ${others.map(([name, value]) => `${name} = ${valueText(value)}`).join(", ")}`;
   };
 
-  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText, localsText };
+  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, entries, top, sizeOf };
 })();

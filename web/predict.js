@@ -17,7 +17,7 @@ const Predict = (() => {
 
   const listText = (state, entries) => (entries.length === 0 ? "nothing (empty)"
     : entries.slice(0, 12).map((entry) => Picture.entryText(state, entry)).join(" ") + (entries.length > 12 ? ` ... (${entries.length} in all)` : ""));
-  const entriesOf = (state, name) => state.stacks.get(name) || [];
+  const entriesOf = (state, name) => Picture.entries(state, name);
   const entryOf = (event) => (event.element !== undefined ? event.element : { key: event.key, record: event.record });
   const keyOf = (event) => (event.element !== undefined ? event.element : event.key);
   const stackText = (name) => (/^\d+$/.test(name) ? `stack ${name}` : name === "stack" ? "the stack" : name);
