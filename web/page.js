@@ -134,6 +134,7 @@ const Program = (() => {
     if (Session.prepared.length > 0) closeInput("the link's input is being typed");
     Links.start();
     Stepper.start();
+    RequestMap.start();
     Predict.start();
     Exercise.start();
     Lecture.start();

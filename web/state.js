@@ -67,6 +67,7 @@ const Session = (() => {
     plotWanted: false,
     plotted: -Infinity,
     plotTimer: null,
+    baseCases: [],        // the base cases of the request stepped, by their events' indices
 
     // Predict, then see.
     predict: { when: "never",   // or "every" step, or the "moments" that matter

@@ -78,6 +78,7 @@ const Stepper = (() => {
     fillChoices();
     Predict.draw();
     Lecture.draw();
+    RequestMap.draw();
     if (Session.mode !== "instant" && request !== Session.scrolledTo) scrollToRequest(request);
     const written = Session.mode === "instant" || request < 0 ? null : writtenUpTo(start, cursor);
     $("step-output").hidden = written === null;
@@ -268,5 +269,5 @@ const Stepper = (() => {
     });
   }
 
-  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop, forward, startStepping, showAt };
+  return { start, scheduleDraw, shownRequest, span, openLinkedStep, scrollDown, bringToTop, forward, startStepping, showAt, moveTo };
 })();

@@ -314,6 +314,35 @@ console.log("receipts: the lecture's and the exercise's held by the check mode, 
   await course.close();
 }
 
+// The map of a long request: the 100-element complement's shape in the width of the
+// page, its base cases those of the trace, a click and "next base case" going there.
+{
+  const long = "s 0 100 1\ns 1 100 2\nw 0 1 2\n";
+  await visit(page, `${base}?program=skelvar#in=${b64url(long)}&end=1&request=2&step=0`);
+  await page.waitForFunction(() => window.stackDemosPage?.exitStatus() !== null && !document.getElementById("map").hasAttribute("hidden"), null, { timeout: 60000 });
+  const all = await page.evaluate(() => window.stackDemosPage.events());
+  const [start, end] = await page.evaluate(() => window.stackDemosPage.span());
+  const baseCases = [];
+  for (let i = start + 1; i < end; i += 1)
+    if (all[i].event === "return" && all[i - 1].event === "call" && all[i - 1].depth === all[i].depth) baseCases.push(i);
+  const marked = await page.evaluate(() => Number(document.querySelector("#map [data-base-cases]").dataset.baseCases));
+  await page.click("#next-base-case");
+  await framesLater(page);
+  const first = await page.evaluate(() => window.stackDemosPage.cursor());
+  await page.click("#next-base-case");
+  await framesLater(page);
+  const second = await page.evaluate(() => window.stackDemosPage.cursor());
+  const box = await page.locator("#map").boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await framesLater(page);
+  const middle = await page.evaluate(() => window.stackDemosPage.cursor());
+  const half = start + (end - start) / 2;
+  if (marked !== baseCases.length || first !== baseCases[0] || second !== baseCases[1] || Math.abs(middle - half) > (end - start) / 100)
+    fail(`the map: ${marked} base cases marked of ${baseCases.length}; next base case at ${first}, ${second} (the trace: ${baseCases.slice(0, 2)}); ` +
+         `a click at its middle went to ${middle} of [${start}, ${end})`);
+  else console.log(`the map of a ${end - start}-step request: ${marked} base cases marked, "next base case" and a click go where the trace says`);
+}
+
 // At 420 px: the question and an exercise fit the width, and axe-core finds nothing.
 const phone = await browser.newPage({ viewport: { width: 420, height: 900 } });
 await openPredict(phone);
