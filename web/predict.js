@@ -85,7 +85,7 @@ const Predict = (() => {
         explain: `the run pushed ${shown} back onto ${stackText(event.stack)}${at(event)}: a call pushes back what it popped once the call it made has returned, so the stack ends as it began` });
       if (before.length > 0) wrongs.push({ value: `${right.value} alone`, model: "emptied",
         text: `push ${shown} onto ${stackText(event.stack)}, which then holds ${shown} alone: the deeper calls emptied it`,
-        explain: `${stackText(event.stack)} was not empty: the deeper calls had pushed back ${listText(state, before)} before they returned, so after this push it holds ${listText(state, after)}` });
+        explain: `${stackText(event.stack)} was not empty: it held ${listText(state, before)} when the deeper calls returned (what they popped they had pushed back), so after this push it holds ${listText(state, after)}` });
     }
     if (event.event === "pop" && event.depth >= 2) wrongs.push({ value: `${right.value} copy`, model: "copy-per-call",
       text: `pop ${shown} from this call's own copy: the ${stackText(event.stack).replace(/^the /, "")} its caller sees keeps ${listText(state, before)}`,
@@ -165,6 +165,14 @@ const Predict = (() => {
     return make("cost", `Request ${event.index} (${event.request}) is done: how many pushes and pops did it make?`, choice(event.pushes, event.pops), wrongs);
   }
 
+  // The step before events[index] that moved something: a local set or a line written
+  // between a return and the push after it leaves the push on the way back.
+  function stepBefore(index, start) {
+    let at = index - 1;
+    while (at > start && (Session.events[at].event === "local" || Session.events[at].event === "output")) at -= 1;
+    return at >= start ? Session.events[at] : null;
+  }
+
   // The question before events[index] is shown, or null where the step asks none.
   function question(index, [start, end] = Stepper.span()) {
     const { events } = Session;
@@ -178,7 +186,7 @@ const Predict = (() => {
     if (event.event === "call" && event.depth >= 2 && previous?.event === "return" && previous.depth === event.depth)
       return lineQuestion(state, event, frame, previous);
     switch (event.event) {
-      case "push": case "pop": return stackQuestion(state, event, previous);
+      case "push": case "pop": return stackQuestion(state, event, stepBefore(index, start));
       case "call": return event.depth >= 2 ? callsQuestion(event) : null;
       case "return": return frame && (event.result !== null || event.depth === 1) ? returnQuestion(state, event, frame) : callsQuestion(event);
       case "request": return costQuestion(events, start, event);
@@ -196,9 +204,11 @@ const Predict = (() => {
     if (event.event === "return" && event.depth === 1) return true;
     if (event.event === "call" && event.depth === 2) return !events.slice(Stepper.span()[0], index).some((e) => e.event === "call" && e.depth === 2);
     if (previous?.event === "call" && event.event === "return" && event.depth === previous.depth && event.depth >= 2) return true;
-    if (event.event === "push" && previous?.event === "return" && previous.depth === event.depth + 1) {
-      for (let i = index - 1; i >= Stepper.span()[0] && !(events[i].event === "call" && events[i].depth === 1); i -= 1)
-        if (events[i].event === "push" && events[i - 1]?.event === "return") return false;
+    const [start] = Stepper.span();
+    const back = (i) => event.event === "push" && stepBefore(i, start)?.event === "return";
+    if (back(index) && stepBefore(index, start).depth === event.depth + 1) {
+      for (let i = index - 1; i >= start && !(events[i].event === "call" && events[i].depth === 1); i -= 1)
+        if (events[i].event === "push" && back(i)) return false;
       return true;
     }
     return false;
