@@ -22,7 +22,8 @@ const { server, base } = await serve(site);
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--disable-gpu", "--no-first-run"] });
 const axePath = path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js");
 const b64url = (text) => Buffer.from(text).toString("base64url");
-const shot = async (page, name) => { if (shots) await page.screenshot({ path: path.join(shots, name), fullPage: false }); };
+// The picture's column, where the questions are.
+const shot = async (page, name) => { if (shots) await page.screenshot({ path: path.join(shots, name), clip: { x: 640, y: 0, width: 640, height: 1000 } }); };
 
 async function axe(page, when) {
   await page.addScriptTag({ path: axePath });
