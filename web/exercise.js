@@ -83,7 +83,7 @@ const Exercise = (() => {
   }
 
   // A request's pushes and pops by phase: the way down, the push-backs, the result
-  // built, the listing, and the request's own.
+  // built, a stack emptied, the listing, and the request's own.
   function phases(events, start, end) {
     const counts = new Map();
     const add = (phase, which) => {
@@ -101,6 +101,7 @@ const Exercise = (() => {
       const key = `${e.element ?? e.key} ${e.stack}`;
       if (e.depth === 0) add(e.stack === "stack" ? "on the stack" : /^\d+$/.test(e.stack) ? "the request's own" : `on ${e.stack}`, which);
       else if (outermost === "Print_Stack_R") add("the listing", which);
+      else if (outermost === "Make_Empty_R") add("the emptying", which);
       else if (e.event === "pop") { add("the way down", which); popped[e.depth].push(key); }
       else if (popped[e.depth]?.includes(key)) { add("the push-backs", which); popped[e.depth].splice(popped[e.depth].indexOf(key), 1); }
       else add("the result built", which);
