@@ -70,6 +70,11 @@ def make(program, seed):
     return questions
 
 
+def requests_in(lines):
+    """How many of the lines are requests: a request's letter (brannoch's records are lines of answers)."""
+    return sum(1 for line in lines if len(line) == 1 or line[1] == " ")
+
+
 def request_line(question, stacks):
     top = stacks.get("0", [])
     kind = question["kind"]
@@ -142,7 +147,7 @@ def exercise(binary, seed):
     given, made = [], []
     for question in make(program, seed):
         given += question["setup"]
-        setups = sum(1 for line in given if len(line) == 1 or line[1] == " ")  # the requests among them
+        setups = requests_in(given)
         stacks = run(binary, given)[setups - 1][1]
         line = request_line(question, stacks)
         given.append(line)

@@ -108,7 +108,7 @@ def check_exercise(receipt, events, ends):
     for number, answer in enumerate(answers, 1):
         question = questions[number - 1] if number <= len(questions) else None
         if question:
-            request += sum(1 for line in question["setup"] if len(line) == 1 or line[1] == " ")
+            request += exercise.requests_in(question["setup"])
         event = events[ends[request] - 1] if request < len(ends) else None
         request += 1
         where = f"exercise question {number}"

@@ -53,6 +53,10 @@ const Exercise = (() => {
     });
   }
 
+  // How many requests a question's set-up makes: its lines that are a request's letter
+  // (brannoch's records are lines of answers).
+  const setupRequests = (question) => question.setup.filter((line) => /^[a-z]( |$)/.test(line)).length;
+
   // The request's line, from the stacks as the run left them (top first).
   function requestLine(question, stacks) {
     const top = Picture.top(stacks.get("0"));
@@ -172,7 +176,7 @@ const Exercise = (() => {
     delete elements.box.dataset.answer;
     show();
     if (!question) return;
-    exercise.waitingFor = Session.requestEnds.length + question.setup.filter((line) => /^[a-z]( |$)/.test(line)).length;
+    exercise.waitingFor = Session.requestEnds.length + setupRequests(question);
     question.phase = "setting up";
     Program.type(question.setup);
   }
@@ -241,5 +245,5 @@ const Exercise = (() => {
     setUp();
   }
 
-  return { start, requestDone, make, phases };
+  return { start, requestDone, make, phases, setupRequests };
 })();

@@ -74,11 +74,17 @@ const Links = (() => {
     Session.linkedStep = linkedStep();
   }
 
+  // Every byte given to the program so far, in one array.
+  function allTyped() {
+    const all = new Uint8Array(Session.typed.reduce((sum, bytes) => sum + bytes.length, 0));
+    Session.typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
+    return all;
+  }
+
   // This session's link, at the step shown while one is; on the status line and the
   // clipboard.
   function make() {
-    const all = new Uint8Array(Session.typed.reduce((sum, bytes) => sum + bytes.length, 0));
-    Session.typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
+    const all = allTyped();
     const request = Stepper.shownRequest();
     const at = Session.mode === "instant" || request < 0 ? "" : `&request=${request}&step=${Session.cursor - Stepper.span()[0]}`;
     const link = `${location.origin}${location.pathname}?program=${Session.program}#in=${base64url(all)}&end=1${at}`;
@@ -121,5 +127,5 @@ const Links = (() => {
       download(Cost.csv(Session.costs.records), `${program}-costs.csv`, "text/csv"));
   }
 
-  return { read, start, toBase64url: base64url, fromBase64url, download };
+  return { read, start, toBase64url: base64url, fromBase64url, download, allTyped };
 })();

@@ -15,11 +15,6 @@ const Receipt = (() => {
     return hash.toString(16).padStart(8, "0");
   }
 
-  const allTyped = () => {
-    const all = new Uint8Array(Session.typed.reduce((sum, bytes) => sum + bytes.length, 0));
-    Session.typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
-    return all;
-  };
   // The request (its number from 0) an event's index lies in.
   const requestOf = (index) => Session.requestStarts.findLastIndex((start) => start <= index);
   const score = (list) => `${list.filter((a) => a.right).length}/${list.length}`;
@@ -37,7 +32,7 @@ const Receipt = (() => {
         ({ question: n + 1, request: q.line, given: q.given, right: q.right, answered: q.answeredAt })),
     };
     const receipt = { receipt: 1, program: Session.program, version: Session.events[0]?.version ?? "",
-      input: Links.toBase64url(allTyped()), ended: Session.ended, dialogue: { bytes: output.length, digest: digest(output) },
+      input: Links.toBase64url(Links.allTyped()), ended: Session.ended, dialogue: { bytes: output.length, digest: digest(output) },
       predictions, exercise, score: { predict: score(predictions), exercise: exercise ? score(exercise.answers) : null } };
     return `${JSON.stringify(receipt, null, 1)}\n`;
   }
@@ -77,7 +72,7 @@ const Receipt = (() => {
     let right = 0;
     receipt.exercise.answers.forEach((answer, n) => {
       const question = questions[n];
-      request += question ? question.setup.filter((line) => /^[a-z]( |$)/.test(line)).length : 0;
+      request += question ? Exercise.setupRequests(question) : 0;
       const event = Session.events[Session.requestEnds[request] - 1];
       request += 1;
       const where = `exercise question ${n + 1}`;
