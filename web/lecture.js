@@ -42,10 +42,7 @@ const Lecture = (() => {
     const end = requestEnds[anchor.request];
     if (anchor.step !== null) return Math.min(end, start + anchor.step);
     let seen = 0;
-    for (let i = start + 1; i < end; i += 1) {
-      const e = events[i];
-      if (e.event === "return" && events[i - 1].event === "call" && events[i - 1].depth === e.depth && ++seen === anchor.baseCase) return i;
-    }
+    for (let i = start + 1; i < end; i += 1) if (Picture.isBaseCase(events, i) && ++seen === anchor.baseCase) return i;
     return end;
   }
 

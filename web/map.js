@@ -21,7 +21,7 @@ const RequestMap = (() => {
       const e = events[i];
       if (e.event === "call") depth = e.depth;
       else if (e.event === "return") {
-        if (events[i - 1]?.event === "call" && events[i - 1].depth === e.depth) baseCases.push(i);
+        if (Picture.isBaseCase(events, i)) baseCases.push(i);
         depth = e.depth - 1;
       }
       const column = Math.floor(((i - start) * columns) / (end - start));

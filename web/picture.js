@@ -196,6 +196,10 @@ const Picture = (() => {
     return state;
   }
 
+  // Whether events[index] is a base case: a call that returns at once, making no call.
+  const isBaseCase = (events, index) => events[index]?.event === "return" && events[index - 1]?.event === "call"
+    && events[index - 1].depth === events[index].depth;
+
   // What a box says: skelvar's element; brannoch's key, name and mode.
   function entryText(state, entry) {
     if (typeof entry === "number") return String(entry);
@@ -253,5 +257,5 @@ const Picture = (() => {
     return others.length === 0 ? "" : `; ${others.map(([name, value]) => `${name} = ${valueText(value)}`).join(", ")}`;
   };
 
-  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, entries, top, sizeOf };
+  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, entries, top, sizeOf, isBaseCase };
 })();

@@ -203,7 +203,7 @@ const Predict = (() => {
     if (event.event === "request") return true;
     if (event.event === "return" && event.depth === 1) return true;
     if (event.event === "call" && event.depth === 2) return !events.slice(Stepper.span()[0], index).some((e) => e.event === "call" && e.depth === 2);
-    if (previous?.event === "call" && event.event === "return" && event.depth === previous.depth && event.depth >= 2) return true;
+    if (Picture.isBaseCase(events, index) && event.depth >= 2) return true;
     const [start] = Stepper.span();
     const back = (i) => event.event === "push" && stepBefore(i, start)?.event === "return";
     if (back(index) && stepBefore(index, start).depth === event.depth + 1) {
