@@ -38,10 +38,11 @@ struct Output_Mark_T {
 };
 Output_Mark_T Output_Mark();
 
-// Hook is called before the console hands output to its stream and before a read
-// waits: a writer on another stream that holds its lines writes them then, so that
-// they come before the dialogue that followed them and are out before the user types.
-void Before_Output(void (*Hook)());
+// Hook is called before a read waits and, when Before_Writes, before the console hands
+// output to its stream: a writer on another stream that holds its lines writes them
+// then, so that they are out before the user types and, where both streams show in one
+// place, come before the dialogue that followed them.
+void Before_Output(void (*Hook)(), bool Before_Writes = true);
 
 // Seen, when not null, is shown every block of output as the console hands it to its
 // stream: all the dialogue, byte for byte, in order (for the trace, which flushes the

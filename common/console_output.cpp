@@ -20,7 +20,8 @@ struct Output_T {
     bool Last_Line_Open = false;         // the last byte handed over was not a line break
     bool Waited = false;                 // a read has waited for input since the last text, and the
                                          // input it got ended with a line break
-    void (*Before_Handing)() = nullptr;  // see Before_Output
+    void (*Before_Waiting)() = nullptr;  // see Before_Output
+    void (*Before_Handing)() = nullptr;
     void (*Output_Seen)(const char *Text, std::size_t Length) = nullptr;  // see Show_Output
 };
 
@@ -63,11 +64,14 @@ void Attach_Output(std::streambuf *Out) {
 
 void Before_Wait() {
     Flush_Console();
-    if (Output.Before_Handing != nullptr) Output.Before_Handing();
+    if (Output.Before_Waiting != nullptr) Output.Before_Waiting();
     Output.Waited = true;
 }
 
-void Before_Output(void (*Hook)()) { Output.Before_Handing = Hook; }
+void Before_Output(void (*Hook)(), bool Before_Writes) {
+    Output.Before_Waiting = Hook;
+    Output.Before_Handing = Before_Writes ? Hook : nullptr;
+}
 
 void Show_Output(void (*Seen)(const char *Text, std::size_t Length)) { Output.Output_Seen = Seen; }
 

@@ -45,6 +45,7 @@ int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_A
             Say(Message.c_str(), std::strerror(errno));
             return 2;
         }
+        std::setvbuf(Trace_File, nullptr, _IONBF, 0);  // the held lines come in blocks: one write each
     }
     Attach_Standard_Console();
     std::set_new_handler(Stop_Out_Of_Memory);  // from the trace's first event on

@@ -14,8 +14,8 @@ namespace common {
 namespace {
 
 // A write for each line was most of a traced run's time: lines are held in order
-// until the dialogue writes or waits for input (see Before_Output), the end is told,
-// or there is no more room. Not on the free store, so the end can be told when it is
+// until the dialogue writes (but into a trace file) or waits for input (see
+// Before_Output), the end is told, or there is no more room. Not on the free store, so the end can be told when it is
 // exhausted.
 struct Held_Lines_T {
     char Text[16384]{};
@@ -66,7 +66,9 @@ void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
     Lines.Holds = Given == nullptr || Hold;
     Lines.Stopping = false;
     Lines.Held.Length = 0;
-    Before_Output(Lines.Holds ? Write_Held_Lines : nullptr);
+    // A trace file is read after the run, or beside it: its lines need not come before
+    // each piece of the dialogue, which would write them in hundreds of small pieces.
+    Before_Output(Lines.Holds ? Write_Held_Lines : nullptr, Given == nullptr);
 }
 
 void Write_Held_Lines() {
