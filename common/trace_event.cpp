@@ -15,8 +15,8 @@ namespace {
 
 // A write for each line was most of a traced run's time: lines are held in order
 // until the dialogue writes (but into a trace file) or waits for input (see
-// Before_Output), the end is told, or there is no more room. Not on the free store, so the end can be told when it is
-// exhausted.
+// Before_Output), the end is told, or there is no more room. Not on the free store,
+// so the end can be told when it is exhausted.
 struct Held_Lines_T {
     char Text[16384]{};
     std::size_t Length = 0;

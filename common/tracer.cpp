@@ -166,12 +166,12 @@ public:
     void Allocated(const void *Address, const char *Type, const Value_T &Fields) override {
         const long long Id = ++Heap_Made;
         Heap[Address] = Id;
-        if (Code_Told()) Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
+        if (Heap_Told()) Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
     }
 
     void Changed(const void *Address, const char *Name, const Value_T &Value) override {
         if (Value.Kind == Value_T::Text) Texts[Address] = Value.Bytes;
-        if (!Code_Told()) return;
+        if (!Heap_Told()) return;
         Shown_Fields_T Changed_Field = Take_Room();
         Changed_Field.emplace_back(Name, Value.Kind == Value_T::Text ? Text_Shown(Value.Bytes) : Show(Value));
         Trace_Event_T Event =
@@ -184,7 +184,7 @@ public:
         const long long Id = Heap_Id(Address);
         Heap.erase(Address);
         Texts.erase(Address);
-        if (Code_Told()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
+        if (Heap_Told()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
     }
 
     // The dialogue handed over since the last event, told before the next one.
@@ -262,7 +262,8 @@ private:
     bool Text_Asked() const { return Format != Trace_Both || Q_Error_Reads_Text(); }
 
     // The code's own events are the JSON and compact traces' alone: the page's
-    // channel (--trace=both) has the stack events, as many as it can draw.
+    // channel (--trace=both) has the stack events and the free store's, as many as it
+    // can draw.
     bool Code_Wanted() const { return Format == Trace_Json || Format == Trace_Compact; }
     // Whether the code's own events are written, said where each would come; --trace=both
     // writes none of them but tells the output there, as --trace=json does, so that its
@@ -271,6 +272,9 @@ private:
         if (Format == Trace_Both) Tell_Output();
         return Code_Wanted();
     }
+
+    // The free store's events go to the page too: it draws the linked lists from them.
+    bool Heap_Told() { return Code_Told() || Format == Trace_Both; }
 
     // An event for tools, in the form they asked for.
     void Write_Machine_Event(const Trace_Event_T &Event) const {

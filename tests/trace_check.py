@@ -8,8 +8,8 @@ usage: trace_check.py skelvar|brannoch PROGRAM [--plant]
 For each generated session (one request a line, with its answers; some fill stacks
 with 100 elements):
 - standard output with any trace is byte for byte the output without it, and
-  --trace=both is the JSON trace's stack events, the recursive utilities' locals and
-  its output events, and the text trace's lines, interleaved;
+  --trace=both is the JSON trace's stack events, the recursive utilities' locals, its
+  free store and output events, and the text trace's lines, interleaved;
 - every line of the text trace starts with "| " and is at most 120 characters long;
 - every line of the JSON trace is one JSON object with "event" and "depth"; calls and
   returns nest; each request's "pushes" and "pops" count the push and pop events since
@@ -54,6 +54,7 @@ TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "
 MOST_BETWEEN_CHECKPOINTS = 1000  # requests from one checkpoint to the next, at the most
 # The code's own events, the JSON trace's alone.
 CODE_EVENTS = {"enter", "leave", "line", "condition", "local", "new", "set", "delete", "output"}
+BOTH_CODE_EVENTS = {"new", "set", "delete", "output"}  # the page's channel has these of them, and utilities' locals
 
 
 class Failure(Exception):
@@ -599,12 +600,12 @@ def main(name, program):
             parsed = [json.loads(line) for line in json_lines]
             utilities = {event["function"] for event in parsed if event["event"] == "call"}
             stack_events = b"".join(line + b"\n" for line, event in zip(json_lines, parsed)
-                                    if event["event"] not in CODE_EVENTS or event["event"] == "output"
+                                    if event["event"] not in CODE_EVENTS or event["event"] in BOTH_CODE_EVENTS
                                     or (event["event"] == "local" and event["function"] in utilities))
             if (b"".join(line + b"\n" for line in both if line.startswith(b"{")) != stack_events
                     or b"".join(line + b"\n" for line in both if not line.startswith(b"{")) != text):
-                raise Failure("--trace=both is not the JSON trace's stack events, utilities' locals and output "
-                              "and the text trace's lines, interleaved")
+                raise Failure("--trace=both is not the JSON trace's stack events, utilities' locals, free store "
+                              "and output and the text trace's lines, interleaved")
             if not text or not json_trace:
                 raise Failure("no trace")
             widest = max(widest, check_text(text))

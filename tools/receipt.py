@@ -17,6 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import exercise  # noqa: E402
 
+HEAP_EVENTS = {"new", "set", "delete"}  # no step of the page's own: each goes with a step
+
 
 def digest(data):
     """FNV-1a, 32 bits, as the page computes it."""
@@ -65,8 +67,9 @@ def check(binary, receipt):
         return ["this file is no receipt of this page"]
     given = base64.urlsafe_b64decode(receipt["input"] + "=" * (-len(receipt["input"]) % 4))
     done = subprocess.run([binary, "--trace=both"], input=given, capture_output=True, check=False)
-    events = [json.loads(line) for line in done.stderr.decode("utf-8", "surrogateescape").splitlines()
-              if line.startswith("{")]
+    events = [event for event in (json.loads(line) for line in done.stderr.decode("utf-8", "surrogateescape").splitlines()
+                                  if line.startswith("{"))
+              if event["event"] not in HEAP_EVENTS]  # the page's steps: the free store's changes go with them
     reasons = []
     version = events[0].get("version") if events else None
     if receipt["version"] != version:

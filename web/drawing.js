@@ -78,6 +78,81 @@ const Drawing = (() => {
     svg.replaceChildren(...lines);
   }
 
+  // A stack as the linked list it is on the free store: its record with the pointers
+  // it holds (Head, Current, BeforeCurrent), then its nodes from Head along Next_Ptr,
+  // each with its element and where its Next_Ptr goes; a node just released is struck,
+  // above them. Drawn only from the run's own free store events.
+  const nodeLabel = (id) => (id ? `n${id}` : "null");
+  const pointee = (value) => (value && typeof value === "object" && value.heap ? value.heap : null);
+  function pointerItem(name, value) {
+    const item = document.createElement("div");
+    item.className = "pointer-field";
+    item.dataset.pointer = name;
+    item.dataset.to = pointee(value) ? String(pointee(value)) : "";
+    item.textContent = `${name} → ${nodeLabel(pointee(value))}`;
+    return item;
+  }
+  function nodeBox(state, node, changed, current) {
+    const box = document.createElement("div");
+    box.className = node.released ? "node released" : "node";
+    if (changed) box.classList.add("changed");
+    if (current) box.classList.add("current");
+    const element = node.fields.Element;
+    const entry = typeof element === "number" ? element
+      : { key: element?.Key, record: element?.Address?.record };
+    box.dataset.node = String(node.id);
+    box.dataset.element = typeof entry === "number" ? String(entry) : `${entry.key} ${entry.record}`;
+    const next = pointee(node.fields.Next_Ptr);
+    box.dataset.next = next ? String(next) : "";
+    const id = document.createElement("span");
+    id.className = "node-id";
+    id.textContent = `${nodeLabel(node.id)} `;
+    const link = document.createElement("span");
+    link.className = "next";
+    link.textContent = ` Next_Ptr → ${nodeLabel(next)}`;
+    box.append(id, ...entryNodes(state, entry), link);
+    if (typeof entry !== "number") box.dataset.points = entry.record;
+    return box;
+  }
+  function recordBox(record) {
+    const fields = document.createElement("div");
+    fields.className = record.released ? "seqrec released" : "seqrec";
+    fields.dataset.heap = String(record.id);
+    fields.append(`${record.type} ${nodeLabel(record.id)}`, ...["Head", "Current", "BeforeCurrent"]
+      .filter((field) => field in record.fields).map((field) => pointerItem(field, record.fields[field])));
+    return fields;
+  }
+  // The stacks' records and nodes released by this step, struck.
+  const releasedParts = (state) => state.heap.released.map((id) => state.heap.at(id))
+    .filter((part) => part?.released && (part.type === "Node_Tag" || Picture.Stack_Records.has(part.type)));
+  function linkedColumn(state, name, column, shown, placed) {
+    const record = state.heap.at(state.seqs.get(name));
+    if (!record) return false;
+    column.append(recordBox(record));
+    placed.add(record.id);
+    for (const node of releasedParts(state))
+      if (node.owner === record.id) {
+        column.append(nodeBox(state, node, false, false));
+        placed.add(node.id);
+      }
+    const current = pointee(record.fields.Current);
+    let count = 0;
+    for (let id = pointee(record.fields.Head); id && count < Shown_Boxes; id = pointee(state.heap.at(id)?.fields.Next_Ptr), count += 1) {
+      const node = state.heap.at(id);
+      if (!node) break;
+      const pushed = count === 0 && shown && shown.event === "push" && shown.stack === name;
+      column.append(nodeBox(state, node, pushed, id === current));
+    }
+    const size = Picture.sizeOf(state.stacks.get(name));
+    if (size > count) {
+      const more = document.createElement("div");
+      more.className = "more";
+      more.textContent = `and ${size - count} more nodes`;
+      column.append(more);
+    }
+    return true;
+  }
+
   // A call's answer: a number, nothing, or the stack it built with its elements.
   const answerText = (result, stack) =>
     (result !== null && typeof result === "object" ? `${stack} [${Picture.top(result.list).join(" ")}]`
@@ -101,7 +176,9 @@ const Drawing = (() => {
       `${state.request.finished ? "The last request" : "This request"}: ${state.request.pushes} pushes, ` +
       `${state.request.pops} pops. ` +
       `Since the start: ${wrap16(pushes)} pushes, ${wrap16(pops)} pops, ${wrap16(pushes - pops)} more pushes than pops.`;
-    elements.stacks.replaceChildren(...[...state.stacks].map(([name, list]) => {
+    const linked = elements.linked?.checked;
+    const placed = new Set();  // the records and nodes drawn in a stack's column
+    const columns = [...state.stacks].map(([name, list]) => {
       const entries = Picture.top(list, Shown_Boxes);
       const size = Picture.sizeOf(list);
       const column = document.createElement("div");
@@ -110,6 +187,10 @@ const Drawing = (() => {
       const title = document.createElement("h3");
       title.textContent = state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name;
       column.append(title);
+      if (linked && linkedColumn(state, name, column, shown, placed)) {
+        column.classList.add("linked");
+        return column;
+      }
       entries.forEach((entry, index) => {
         const box = document.createElement("div");
         box.className = index === 0 ? "box top" : "box";
@@ -125,7 +206,18 @@ const Drawing = (() => {
         column.append(more);
       }
       return column;
-    }));
+    });
+    // What was released with no column of its own left (a stack released as a whole).
+    const left = linked ? releasedParts(state).filter((part) => !placed.has(part.id)) : [];
+    if (left.length > 0) {
+      const column = document.createElement("div");
+      column.className = "stack released-parts";
+      const title = document.createElement("h3");
+      title.textContent = "released";
+      column.append(title, ...left.map((part) => (part.type === "Node_Tag" ? nodeBox(state, part, false, false) : recordBox(part))));
+      columns.push(column);
+    }
+    elements.stacks.replaceChildren(...columns);
     const callText = (frame) => {
       const sought = frame.element !== undefined ? `${frame.element}, ` : "";
       return `${frame.function}(${sought}${frame.stacks.map(stackText).join(", ")})`;

@@ -8,45 +8,85 @@ const Picture = (() => {
   const Slots = ["0", "1", "2", "3", "4", "5"];
   const Shown_Boxes = 24;  // a stack shows this many boxes at the most, then how many more
 
-  // brannoch's records by their labels ("#k", k from 1 in the order of making), kept
-  // in chunks that copies share: a copy copies the list of chunks, a change copies the
-  // one chunk it is in, so a checkpoint after each request costs the same at any size.
+  // Values by number (1, 2, ...) kept in chunks that copies share: a copy copies the
+  // list of chunks, a change copies the one chunk it is in, so a checkpoint after each
+  // request costs the same at any size.
   const Chunk = 64;
-  class Records {
+  class Chunked {
     constructor(chunks = [], released = []) {
       this.chunks = chunks;
-      this.released = released;  // the labels released since the last request's start
+      this.released = released;  // the numbers released and still shown so
       this.owned = new Set();    // the chunks this copy alone holds
     }
-    copy() {
+    copyInto(Kind) {
       this.owned.clear();  // shared from now on, by both
-      return new Records(this.chunks.slice(), this.released.slice());
+      return new Kind(this.chunks.slice(), this.released.slice());
     }
-    get(label) {  // undefined for no record, and for what is no label (a free_name's null)
-      if (typeof label !== "string") return undefined;
-      const at = Number(label.slice(1)) - 1;
-      return this.chunks[Math.floor(at / Chunk)]?.[at % Chunk];
-    }
-    has(label) { return this.get(label) !== undefined; }
-    set(label, record) {
-      const at = Number(label.slice(1)) - 1;
-      const chunk = Math.floor(at / Chunk);
+    at(number) { return this.chunks[Math.floor((number - 1) / Chunk)]?.[(number - 1) % Chunk]; }
+    put(number, value) {
+      const chunk = Math.floor((number - 1) / Chunk);
       if (!this.owned.has(chunk)) {
         this.chunks[chunk] = this.chunks[chunk] ? this.chunks[chunk].slice() : [];
         this.owned.add(chunk);
       }
-      this.chunks[chunk][at % Chunk] = record;
-      if (record?.released) this.released.push(label);
+      this.chunks[chunk][(number - 1) % Chunk] = value;
+      if (value?.released) this.released.push(number);
     }
-    // The records released are gone at the next request's start.
+    // What was released is gone from the next request (records) or step (the heap) on.
     dropReleased() {
-      for (const label of this.released) if (this.get(label)?.released) this.set(label, undefined);
+      for (const number of this.released) if (this.at(number)?.released) this.put(number, undefined);
       this.released = [];
     }
     * values() {
-      for (const chunk of this.chunks) for (const record of chunk ?? []) if (record !== undefined) yield record;
+      for (const chunk of this.chunks) for (const value of chunk ?? []) if (value !== undefined) yield value;
     }
   }
+
+  // brannoch's records by their labels ("#k", k from 1 in the order of making).
+  class Records extends Chunked {
+    copy() { return this.copyInto(Records); }
+    get(label) {  // undefined for no record, and for what is no label (a free_name's null)
+      return typeof label === "string" ? this.at(Number(label.slice(1))) : undefined;
+    }
+    has(label) { return this.get(label) !== undefined; }
+    set(label, record) { this.put(Number(label.slice(1)), record); }
+  }
+
+  // The free store as the run tells it (new, set, delete): each record, node and name
+  // array by its id, with its type and fields; one released stays, struck, for the step
+  // that released it. A node knows the stack record it was linked into (owner), so a
+  // node just released is drawn where it was.
+  class Heap extends Chunked {
+    copy() { return this.copyInto(Heap); }
+    apply(event) {
+      switch (event.event) {
+        case "new":
+          this.put(event.id, { id: event.id, type: event.type, fields: event.fields, released: false });
+          break;
+        case "set": {
+          const changed = this.at(event.id);
+          if (!changed) break;
+          this.put(event.id, { ...changed, fields: { ...changed.fields, [event.field]: event.value } });
+          const pointed = event.value?.heap ? this.at(event.value.heap) : undefined;
+          if (pointed && changed.owner === undefined && changed.type !== "Node_Tag" && pointed.type === "Node_Tag")
+            this.put(pointed.id, { ...pointed, owner: event.id });  // linked into this stack's record
+          else if (pointed && changed.owner !== undefined && pointed.owner === undefined)
+            this.put(pointed.id, { ...pointed, owner: changed.owner });  // linked after one of its nodes
+          break;
+        }
+        case "delete":
+          if (this.at(event.id)) this.put(event.id, { ...this.at(event.id), released: true });
+          break;
+      }
+    }
+  }
+  // The free store's events are no steps of their own: each goes with the step it
+  // belongs to (trace.js). An operation told at its end (a push, a stack made, a
+  // record stored) makes its records first; the others are told first and change the
+  // free store after.
+  const Heap_Events = new Set(["new", "set", "delete"]);
+  const Told_At_End = new Set(["push", "create", "make"]);
+  const Stack_Records = new Set(["SeqRec_T", "StackRec_T"]);  // skelvar's sequence, brannoch's stack
 
   // A stack as the linked list it is: a node holds an entry and the node below it and
   // is never changed once made, so states, checkpoints and frames share the nodes, and
@@ -70,7 +110,7 @@ const Picture = (() => {
   // The state before any event: the program's own stacks, empty.
   function fresh(program) {
     const state = { stacks: new Map(), frames: [], returned: [], request: { pushes: 0, pops: 0 },
-                    total: { pushes: 0, pops: 0 }, records: new Records(), program };
+                    total: { pushes: 0, pops: 0 }, records: new Records(), heap: new Heap(), seqs: new Map(), program };
     for (const name of program === "skelvar" ? Slots : ["stack"]) state.stacks.set(name, null);
     return state;
   }
@@ -80,6 +120,7 @@ const Picture = (() => {
   function copy(state) {
     return { stacks: new Map(state.stacks), frames: state.frames.map((frame) => frame.copy()), returned: state.returned.slice(),
              request: { ...state.request }, total: { ...state.total }, records: state.records.copy(),
+             heap: state.heap.copy(), seqs: new Map(state.seqs),
              program: state.program };
   }
 
@@ -128,6 +169,8 @@ const Picture = (() => {
   function apply(state, event) {
     // After a request the counts are its own, until the next request's first event.
     if (state.request.finished && event.event !== "request") state.request = { pushes: 0, pops: 0 };
+    if (state.heap.released.length > 0) state.heap.dropReleased();
+    for (const change of event.heap ?? []) state.heap.apply(change);
     switch (event.event) {
       case "call":
         if (state.frames.length === 0) state.returned = [];  // a new utility: the old returns are done with
@@ -162,11 +205,18 @@ const Picture = (() => {
       }
       case "slot":
         state.stacks.set(event.stack, list(state, event.from));
-        if (event.from !== event.stack) state.stacks.delete(event.from);
+        if (state.seqs.has(event.from)) state.seqs.set(event.stack, state.seqs.get(event.from));
+        if (event.from !== event.stack) {
+          state.stacks.delete(event.from);
+          state.seqs.delete(event.from);
+        }
         break;
-      case "create":
+      case "create": {
         state.stacks.set(event.stack, null);
+        const made = (event.heap ?? []).find((change) => change.event === "new" && Stack_Records.has(change.type));
+        if (made) state.seqs.set(event.stack, made.id);  // the record the stack is
         break;
+      }
       case "release":
         if (!own(state, event.stack)) state.stacks.delete(event.stack);
         break;
@@ -176,6 +226,7 @@ const Picture = (() => {
         state.request = { pushes: event.pushes, pops: event.pops, finished: true };
         for (const stack of event.stacks) if (stack.entries) state.stacks.set(stack.name, listOf(stack.entries));
         for (const name of [...state.stacks.keys()]) if (!own(state, name)) state.stacks.delete(name);
+        for (const name of [...state.seqs.keys()]) if (!own(state, name)) state.seqs.delete(name);
         state.frames = [];
         state.returned = [];
         break;
@@ -257,5 +308,5 @@ const Picture = (() => {
     return others.length === 0 ? "" : `; ${others.map(([name, value]) => `${name} = ${valueText(value)}`).join(", ")}`;
   };
 
-  return { Slots, Shown_Boxes, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, entries, top, sizeOf, isBaseCase };
+  return { Slots, Shown_Boxes, Heap_Events, Told_At_End, Stack_Records, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, entries, top, sizeOf, isBaseCase };
 })();

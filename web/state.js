@@ -39,7 +39,8 @@ const Session = (() => {
     scrolledTo: -1,       // the request the panes were last scrolled to
 
     // The trace.
-    events: [],           // the JSON trace, an object an event
+    events: [],           // the JSON trace, an object a step (the free store's changes go with one)
+    heapWaiting: [],      // the free store's events that wait for the next step
     traceWritten: [],     // the same, as the lines written: a string for each batch taken
     requestEnds: [],      // the index after each request event
     requestStarts: [],    // the index of each request_start event

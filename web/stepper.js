@@ -3,7 +3,8 @@
 "use strict";
 
 const Stepper = (() => {
-  const elements = { counts: $("counts"), stacks: $("stacks"), frames: $("frames"), returns: $("returns"),
+  const View_Kept = "stack-demos-view";  // "columns" or "linked"
+  const elements = { counts: $("counts"), stacks: $("stacks"), linked: $("linked"), frames: $("frames"), returns: $("returns"),
                      records: $("records"), arrows: $("arrows") };
   const codeElements = { where: $("code-where"), lines: $("code-lines") };
   const Plot_Every = 500;  // ms between two drawings of the cost plot at the most
@@ -260,6 +261,12 @@ const Stepper = (() => {
     $("return").addEventListener("click", returnOfCall);
     $("slider").addEventListener("input", () => moveTo(span()[0] + Number($("slider").value)));
     $("request-choice").addEventListener("change", chooseRequest);
+    // The choice of view is the reader's own, kept from visit to visit where storage is allowed.
+    try { $("linked").checked = localStorage.getItem(View_Kept) !== "columns"; } catch { /* a sandboxed frame: the default */ }
+    $("linked").addEventListener("change", () => {
+      try { localStorage.setItem(View_Kept, $("linked").checked ? "linked" : "columns"); } catch { /* not kept */ }
+      scheduleDraw();
+    });
     $("picture").addEventListener("keydown", (event) => {
       const keys = { ArrowRight: () => step(1), ArrowLeft: () => step(-1), Home: () => moveTo(span()[0]),
                      End: () => moveTo(span()[1]) };

@@ -56,7 +56,36 @@ const Trace = (() => {
     Stepper.scheduleDraw();
   }
 
+  // The free store's events wait for the next step: those from an operation told at
+  // its end (from its first record made) go with it, the others with the step before.
   function keep(event) {
+    if (Picture.Heap_Events.has(event.event)) {
+      Session.heapWaiting.push(event);
+      return;
+    }
+    const waiting = Session.heapWaiting;
+    if (waiting.length > 0) {
+      Session.heapWaiting = [];
+      const made = Picture.Told_At_End.has(event.event) ? waiting.findIndex((change) => change.event === "new") : -1;
+      const before = made < 0 ? waiting : waiting.slice(0, made);
+      if (made >= 0) event.heap = waiting.slice(made);
+      if (before.length > 0) toStepBefore(before);
+    }
+    keepStep(event);
+  }
+
+  // Changes of the free store after the step before was applied: they join it.
+  function toStepBefore(changes) {
+    const { events, checkpoints, requestEnds } = Session;
+    const last = events[events.length - 1];
+    if (!last) return;
+    last.heap = last.heap ? last.heap.concat(changes) : changes;
+    for (const change of changes) Session.latest.heap.apply(change);
+    if (requestEnds[requestEnds.length - 1] === events.length)  // the step before was a request's end
+      for (const change of changes) checkpoints[checkpoints.length - 1].heap.apply(change);
+  }
+
+  function keepStep(event) {
     const { events, requestEnds, requestStarts } = Session;
     events.push(event);
     Session.costs.before(event, Session.latest);

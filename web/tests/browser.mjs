@@ -37,6 +37,14 @@ const browser = await chromium.launch({
   args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
          "--no-first-run", "--disable-quic", "--js-flags=--expose-gc", "--enable-precise-memory-info"],
 });
+// This suite holds the stacks drawn as columns (tests/heap.mjs holds the linked lists):
+// every page it opens starts with that view chosen, as a reader who chose it would.
+const openPage = browser.newPage.bind(browser);
+browser.newPage = async (...options) => {
+  const page = await openPage(...options);
+  await page.addInitScript(() => { try { localStorage.setItem("stack-demos-view", "columns"); } catch { /* none */ } });
+  return page;
+};
 
 // The input in the pieces the page is given: a line each, the last one as it ends.
 function lines(bytes) {
@@ -129,9 +137,9 @@ async function runTranscript(program, input, expected, traced) {
   costsChecked += await checkCosts(page, program);
   if (traced) {
     // A traced transcript holds both streams in one pipe: the page's trace must be its
-    // JSON lines of the stack events, of the recursive utilities' locals and of the
+    // JSON lines of the stack events, of the recursive utilities' locals, of the free store and of the
     // output, in order, to the byte (the code's other events are the JSON trace's alone).
-    const code = /^\{"event":"(enter|leave|line|condition|local|new|set|delete|output)"/;
+    const code = /^\{"event":"(enter|leave|line|condition|local|output)"/;
     const lines = expected.toString("latin1").split("\n").filter((line) => line.startsWith("{\"event\""));
     const utilities = new Set(lines.filter((line) => line.startsWith("{\"event\":\"call\"")).map((line) => JSON.parse(line).function));
     const kept = (line) => !code.test(line) || line.startsWith("{\"event\":\"output\"") ||

@@ -1,0 +1,167 @@
+// The stacks drawn as the linked lists they are, in headless Chromium: at every step
+// of a skelvar complement and of a brannoch session, each stack's record (its Head,
+// Current and BeforeCurrent) and its nodes from Head along Next_Ptr, as the page
+// draws them, equal the free store rebuilt by this test from the page's JSON trace
+// alone (new, set and delete, each going with the step it belongs to); the nodes
+// just released are the ones drawn struck; after each push or pop the sequence's
+// Current is its Head; and the nodes' elements are the stack's entries.
+//
+// usage: node web/tests/heap.mjs SITE_DIR [SCREENSHOT_DIR]
+import { chromium } from "playwright-core";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { serve } from "./serve.mjs";
+
+const [siteGiven, shots = null] = process.argv.slice(2);
+const site = path.resolve(siteGiven);
+const failures = [];
+const fail = (what) => { failures.push(what); console.log(`FAILED: ${what}`); };
+const chromiumPath = process.env.CHROMIUM || execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const { server, base } = await serve(site);
+const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--disable-gpu", "--no-first-run"] });
+const Heap_Events = new Set(["new", "set", "delete"]);
+const Stack_Records = new Set(["SeqRec_T", "StackRec_T"]);
+const Shown_Nodes = 24;
+
+// The page's steps rebuilt from its trace: each with the free store's events that go
+// with it. Those of an operation told at its end (a push, a stack made, a record
+// stored), from its first record made, go with it; all others with the step before.
+function steps(events) {
+  const built = [];
+  let waiting = [];
+  for (const event of events) {
+    if (Heap_Events.has(event.event)) { waiting.push(event); continue; }
+    const step = { event, heap: [] };
+    const made = ["push", "create", "make"].includes(event.event) ? waiting.findIndex((e) => e.event === "new") : -1;
+    const before = made < 0 ? waiting : waiting.slice(0, made);
+    if (made >= 0) step.heap = waiting.slice(made);
+    if (built.length > 0) built[built.length - 1].heap.push(...before);
+    waiting = [];
+    built.push(step);
+  }
+  return built;
+}
+
+const entryOf = (e) => (e.element !== undefined ? String(e.element) : `${e.key} ${e.record}`);
+
+// What the page should draw after steps[0 .. index): for each stack, its record's
+// pointers and the first nodes from Head; and the ids released by the last step.
+function expected(built, index) {
+  const heap = new Map();
+  const seqs = new Map();
+  const entries = new Map();  // each stack's entries, top first, from the pushes and pops
+  let released = [];
+  for (let i = 0; i < index; i += 1) {
+    released = [];
+    for (const change of built[i].heap) {
+      if (change.event === "new") heap.set(change.id, { type: change.type, fields: { ...change.fields } });
+      if (change.event === "set" && heap.has(change.id)) heap.get(change.id).fields[change.field] = change.value;
+      if (change.event === "delete") {
+        if (heap.get(change.id)?.type === "Node_Tag" || Stack_Records.has(heap.get(change.id)?.type)) released.push(change.id);
+        heap.delete(change.id);
+      }
+    }
+    const e = built[i].event;
+    if (e.event === "create") {
+      const made = built[i].heap.find((c) => c.event === "new" && Stack_Records.has(c.type));
+      if (made) seqs.set(e.stack, made.id);
+    }
+    if (e.event === "slot" && seqs.has(e.from)) { const id = seqs.get(e.from); seqs.delete(e.from); seqs.set(e.stack, id); }
+    if (e.event === "push") entries.set(e.stack, [entryOf(e), ...(entries.get(e.stack) ?? [])]);
+    if (e.event === "pop") entries.set(e.stack, (entries.get(e.stack) ?? []).slice(1));
+    if (e.event === "slot") { entries.set(e.stack, entries.get(e.from) ?? []); if (e.from !== e.stack) entries.delete(e.from); }
+    if (e.event === "create") entries.set(e.stack, []);
+  }
+  const to = (value) => (value && value.heap ? String(value.heap) : "");
+  const stacks = {};
+  for (const [name, id] of seqs) {
+    const record = heap.get(id);
+    if (!record) continue;
+    const pointers = ["Head", "Current", "BeforeCurrent"].filter((f) => f in record.fields).map((f) => `${f}=${to(record.fields[f])}`);
+    const nodes = [];
+    for (let at = record.fields.Head?.heap; at && nodes.length < Shown_Nodes; at = heap.get(at)?.fields.Next_Ptr?.heap) {
+      const node = heap.get(at);
+      const element = typeof node.fields.Element === "number" ? String(node.fields.Element)
+        : `${node.fields.Element.Key} ${node.fields.Element.Address.record}`;
+      nodes.push(`${at}:${element}->${to(node.fields.Next_Ptr)}`);
+    }
+    stacks[name] = { pointers: pointers.join(","), nodes: nodes.join(" | ") };
+    const elements = nodes.map((n) => n.split(":")[1].split("->")[0]).join(" | ");
+    if (entries.has(name) && elements !== entries.get(name).slice(0, Shown_Nodes).join(" | "))
+      stacks[name].entries = `the pushes and pops make ${entries.get(name).slice(0, Shown_Nodes).join(" | ")}`;
+  }
+  return { stacks, released: released.sort((a, b) => a - b).join(" ") };
+}
+
+// What the page draws now, read from its seams.
+const drawn = (page) => page.evaluate(() => {
+  const stacks = {};
+  for (const column of document.querySelectorAll("#stacks .stack.linked")) {
+    if (column.querySelector(".seqrec.released")) continue;  // released with this step: struck, no stack now
+    const pointers = [...column.querySelectorAll("[data-pointer]")].map((p) => `${p.dataset.pointer}=${p.dataset.to}`).join(",");
+    const nodes = [...column.querySelectorAll("[data-node]:not(.released)")]
+      .map((n) => `${n.dataset.node}:${n.dataset.element}->${n.dataset.next}`).join(" | ");
+    stacks[column.dataset.name] = { pointers, nodes };
+  }
+  const released = [...document.querySelectorAll("#stacks [data-node].released")].map((n) => Number(n.dataset.node))
+    .concat([...document.querySelectorAll("#stacks .seqrec.released")].map((r) => Number(r.dataset.heap)));
+  return { stacks, released: released.sort((a, b) => a - b).join(" "), step: Number(document.getElementById("controls").dataset.step) };
+});
+
+// Every step of the request in turn, against the rebuild; how many steps were checked.
+async function checkEveryStep(program, input, request) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+  page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`${program}: page error ${error.message}`); });
+  await page.goto(`${base}?program=${program}#in=${Buffer.from(input).toString("base64url")}&end=1&request=${request}&step=0`);
+  await page.waitForFunction(() => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, null, { timeout: 120000 });
+  const events = (await page.evaluate(() => window.stackDemosPage.trace())).split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
+  const built = steps(events);
+  const pageSteps = await page.evaluate(() => window.stackDemosPage.events().length);
+  if (pageSteps !== built.length) fail(`${program}: the page has ${pageSteps} steps, the trace ${built.length}`);
+  const start = built.findIndex((s, i) => s.event.event === "request_start" && built.slice(0, i).filter((t) => t.event.event === "request_start").length === request);
+  const end = built.findIndex((s, i) => i > start && s.event.event === "request") + 1;
+  let wrong = 0;
+  let pushesAndPops = 0;
+  for (let at = start; at <= end; at += 1) {
+    await page.evaluate((step) => { const s = document.getElementById("slider"); s.value = String(step); s.dispatchEvent(new Event("input")); }, at - start);
+    await page.waitForFunction((step) => Number(document.getElementById("controls").dataset.step) === step, at - start);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const got = await drawn(page);
+    const want = expected(built, at);
+    const differs = JSON.stringify(got.stacks) !== JSON.stringify(want.stacks) || got.released !== want.released;
+    const made = built[at - 1]?.event;
+    let lost = "";
+    if ((made?.event === "push" || made?.event === "pop") && want.stacks[made.stack]) {
+      pushesAndPops += 1;
+      const [head, current] = want.stacks[made.stack].pointers.split(",");
+      if (program === "skelvar" && head.slice(5) !== current.slice(8)) lost = `Current is not Head after a ${made.event}`;
+      const nodes = want.stacks[made.stack].nodes.split(" | ").filter(Boolean);
+      if (nodes.length !== Math.min(made.size, Shown_Nodes)) lost = `${nodes.length} nodes for a stack of ${made.size}`;
+    }
+    if (differs || lost) {
+      wrong += 1;
+      if (wrong <= 3) fail(`${program} request ${request} step ${at - start}: ${lost || ""} drawn ${JSON.stringify(got)}, the trace's free store ${JSON.stringify(want)}`);
+    }
+  }
+  if (shots && program === "skelvar") {
+    await page.evaluate((step) => { const s = document.getElementById("slider"); s.value = String(step); s.dispatchEvent(new Event("input")); }, 60);
+    await page.waitForTimeout(300);
+    await page.locator("#picture").screenshot({ path: path.join(shots, "linked-lists.png") });
+  }
+  await page.close();
+  console.log(`${program}: ${end - start + 1} steps of request ${request} (${pushesAndPops} pushes and pops among them): the linked lists drawn are the trace's free store at every one` +
+    (wrong > 0 ? ` but ${wrong}` : ""));
+}
+
+await checkEveryStep("skelvar", "s 0 4 1\ns 1 3 6\nw 0 1 2\n", 2);
+const records = "a\n1001 Anne 1\na\n1002 Bob 3\na\n1003 Cy 2\ns\nr\ns\nx\n";
+await checkEveryStep("brannoch", records, 3);  // show all: the stack emptied onto a temporary one and back
+await checkEveryStep("brannoch", records, 4);  // remove the top: a node and its record released
+
+await browser.close();
+server.close();
+if (failures.length > 0) {
+  console.log(`${failures.length} checks failed`);
+  process.exit(1);
+}
+console.log("all heap checks passed");
