@@ -71,5 +71,23 @@ const Code = (() => {
     toScroll = null;
   }
 
-  return { draw, settle, around };
+  // The names of a function's parameters, in order, from its definition in the sources
+  // built into the page ([] where they are not there): "Element", "Stack".
+  const parameterNames = new Map();
+  function parameters(name) {
+    if (parameterNames.has(name)) return parameterNames.get(name);
+    let found = [];
+    const definition = new RegExp(`^[A-Za-z][\\w:<>*& ]*\\b${name}\\(([^)]*)\\)\\s*\\{`);
+    for (const text of typeof Sources === "undefined" ? [] : Object.values(Sources)) {
+      const line = text.split("\n").find((each) => definition.test(each));
+      if (line) {
+        found = definition.exec(line)[1].split(",").map((each) => each.trim().split(/\s+/).pop()).filter(Boolean);
+        break;
+      }
+    }
+    parameterNames.set(name, found);
+    return found;
+  }
+
+  return { draw, settle, around, parameters };
 })();

@@ -27,8 +27,10 @@ const Drawing = (() => {
     const card = document.createElement("div");
     card.className = record.released ? "record released" : "record";
     card.dataset.record = record.record;
+    if (record.heap) card.dataset.heap = String(record.heap);  // the stored record on the free store
     const name = document.createElement("bdi");
     name.className = record.nameReleased ? "name released" : "name";
+    if (record.nameArray) name.dataset.nameArray = String(record.nameArray);  // its name array's id
     name.textContent = record.name;
     card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` +
       (record.released ? " (released)" : ""));
@@ -61,7 +63,7 @@ const Drawing = (() => {
     if (!svg) return;
     const frame = svg.parentElement.getBoundingClientRect();
     const lines = [];
-    for (const box of elements.stacks.querySelectorAll(".box[data-points]")) {
+    for (const box of elements.stacks.querySelectorAll("[data-points]:not(.released)")) {
       const card = elements.records.querySelector(`[data-record="${box.dataset.points}"]`);
       if (!card) continue;
       const from = box.getBoundingClientRect();
@@ -222,10 +224,36 @@ const Drawing = (() => {
       const sought = frame.element !== undefined ? `${frame.element}, ` : "";
       return `${frame.function}(${sought}${frame.stacks.map(stackText).join(", ")})`;
     };
+    // A call open as its code has it: each parameter by name with its value now (a
+    // stack parameter names the one live stack it designates, with what that holds
+    // now), then its locals; the local this step set is marked.
+    const liveStack = (stack) => ({ name: stack.name, list: state.stacks.has(stack.name) ? state.stacks.get(stack.name) : stack.list });
+    const localSpan = (name, value, text, changed) => {
+      const span = document.createElement("span");
+      span.dataset.local = name;
+      span.dataset.value = value;
+      if (changed) span.className = "changed";
+      span.textContent = text;
+      return span;
+    };
+    const callNodes = (frame, depth) => {
+      const values = [...(frame.element !== undefined ? [{ value: String(frame.element), text: String(frame.element) }] : []),
+        ...frame.stacks.map((stack) => ({ value: stack.name, text: stackText(liveStack(stack)) }))];
+      const names = Code.parameters(frame.function);
+      const nodes = [`${frame.function}(`];
+      values.forEach(({ value, text }, index) => {
+        if (index > 0) nodes.push(", ");
+        nodes.push(names.length === values.length ? localSpan(names[index], value, text, false) : text);
+      });
+      nodes.push(")");
+      return nodes;
+    };
+    const justSet = (frame, depth, name) => shown && shown.event === "local" && shown.depth === depth && shown.name === name;
     const Shown_Calls = 40;  // the innermost ones, numbered by their depth
-    const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame) => {
+    const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame, fromTop) => {
+      const depth = state.frames.length - fromTop;
       const item = document.createElement("li");
-      item.textContent = callText(frame);
+      item.append(...callNodes(frame, depth));
       item.dataset.frame = "";
       item.dataset.function = frame.function;
       item.dataset.file = frame.file;  // where it was called from: a click shows that line
@@ -235,16 +263,22 @@ const Drawing = (() => {
       if (frame.held && frame.held.length > 0) {
         const held = document.createElement("span");
         held.className = "held";
-        held.textContent = Picture.heldText(state, frame) +
-          ` (from ${frame.held[0].stack})`;
+        held.append(localSpan(frame.local, Picture.valueText(frame.locals[frame.local]),
+          Picture.heldText(state, frame) + ` (from ${frame.held[0].stack})`, justSet(frame, depth, frame.local)));
         item.append(held);
       }
-      const locals = Picture.localsText(frame);
-      if (locals !== "") {
-        const shown = document.createElement("span");
-        shown.className = "locals";
-        shown.textContent = locals;
-        item.append(shown);
+      const others = Picture.otherLocals(frame);
+      if (others.length > 0) {
+        const locals = document.createElement("span");
+        locals.className = "locals";
+        locals.append("; ");
+        others.forEach(([name, value], index) => {
+          if (index > 0) locals.append(", ");
+          const said = Picture.valueText(value);
+          locals.append(localSpan(name, value !== null && typeof value === "object" && value.stack !== undefined ? value.stack : said,
+            `${name} = ${said}`, justSet(frame, depth, name)));
+        });
+        item.append(locals);
       }
       return item;
     });

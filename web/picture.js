@@ -230,9 +230,12 @@ const Picture = (() => {
         state.frames = [];
         state.returned = [];
         break;
-      case "make":
-        state.records.set(event.record, { ...event, name: nameText(event.name), released: false, nameReleased: false });
+      case "make": {  // the record on the free store, and its name array, made with it
+        const stored = (event.heap ?? []).find((change) => change.event === "new" && change.type === "StudentRec_T");
+        state.records.set(event.record, { ...event, name: nameText(event.name), released: false, nameReleased: false,
+                                          heap: stored?.id, nameArray: stored?.fields.Name?.heap });
         break;
+      }
       case "free":  // shown released until the next request
         if (state.records.has(event.record)) state.records.set(event.record, { ...state.records.get(event.record), released: true });
         break;
@@ -303,10 +306,11 @@ const Picture = (() => {
     : ` holds ${frame.local} = ${frame.held.map((h) => entryText(state, h.entry)).join(", ")}`);
 
   // A frame's other locals, each as its code last set it: "; Found = 0, Result = the stack ...".
+  const otherLocals = (frame) => Object.entries(frame.locals ?? {}).filter(([name]) => name !== frame.local);
   const localsText = (frame) => {
-    const others = Object.entries(frame.locals ?? {}).filter(([name]) => name !== frame.local);
+    const others = otherLocals(frame);
     return others.length === 0 ? "" : `; ${others.map(([name, value]) => `${name} = ${valueText(value)}`).join(", ")}`;
   };
 
-  return { Slots, Shown_Boxes, Heap_Events, Told_At_End, Stack_Records, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, entries, top, sizeOf, isBaseCase };
+  return { Slots, Shown_Boxes, Heap_Events, Told_At_End, Stack_Records, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, otherLocals, valueText, entries, top, sizeOf, isBaseCase };
 })();

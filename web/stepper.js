@@ -81,16 +81,42 @@ const Stepper = (() => {
     Lecture.draw();
     RequestMap.draw();
     if (Session.mode !== "instant" && request !== Session.scrolledTo) scrollToRequest(request);
-    const written = Session.mode === "instant" || request < 0 ? null : writtenUpTo(start, cursor);
-    $("step-output").hidden = written === null;
-    if (written !== null && $("step-output").textContent !== written) $("step-output").textContent = written;
+    const inStep = Session.mode === "instant" || request < 0 ? null : dialogueInStep(start, cursor, end);
+    $("step-output").hidden = inStep === null;
+    if (inStep !== null) drawDialogueInStep(inStep);
   }
 
-  // The dialogue in step: what the program wrote from events[start] up to events[end].
-  function writtenUpTo(start, end) {
-    let written = "";
-    for (let i = start; i < end; ++i) if (Session.events[i].event === "output") written += Picture.nameText(Session.events[i].text);
-    return written;
+  // The dialogue in step with the request: what the program wrote from events[start] up
+  // to the step shown, the bytes of that step, the rest of the request's; and where in
+  // standard output the step leaves it (a byte offset).
+  function dialogueInStep(start, cursor, end) {
+    const parts = { before: "", now: "", later: "", upto: null };
+    for (let i = start; i < end; ++i) {
+      const event = Session.events[i];
+      if (event.event !== "output") continue;
+      const text = Picture.nameText(event.text);
+      if (i < cursor - 1) parts.before += text;
+      else if (i === cursor - 1) parts.now = text;
+      else parts.later += text;
+      if (i < cursor) parts.upto = event.offset + utf8.encode(event.text).length;
+      else parts.upto ??= event.offset;
+    }
+    return parts;
+  }
+  const utf8 = new TextEncoder();
+  let drawnInStep = "";
+  function drawDialogueInStep(parts) {
+    const pane = $("step-output");
+    const key = JSON.stringify(parts);
+    if (key === drawnInStep) return;
+    drawnInStep = key;
+    pane.dataset.outputUpto = parts.upto === null ? "" : String(parts.upto);
+    const now = document.createElement("mark");
+    now.textContent = parts.now;
+    const later = document.createElement("span");
+    later.className = "later";
+    later.textContent = parts.later;
+    pane.replaceChildren(parts.before, ...(parts.now ? [now] : []), later);
   }
 
   // The request stepped through (its number among the session's requests), and its

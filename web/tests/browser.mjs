@@ -778,10 +778,15 @@ async function openLink(link, timeout = 300000) {
   await page.goto(`${base}?program=skelvar#in=${b64url("s 0 5 1\ns 1 3 6\nw 0 1 2\n")}&request=2&step=3`);
   await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting(), 60000);
   await framesLater(page);
-  const early = await page.evaluate(() => document.getElementById("step-output")?.textContent ?? null);
+  // What it says was written up to the step: all but the faded rest of the request.
+  const upToStep = () => page.evaluate(() => {
+    const pane = document.getElementById("step-output");
+    return pane ? [...pane.childNodes].filter((part) => !part.classList?.contains("later")).map((part) => part.textContent).join("") : null;
+  });
+  const early = await upToStep();
   await page.click("#last");
   await framesLater(page);
-  const whole = await page.evaluate(() => document.getElementById("step-output")?.textContent ?? null);
+  const whole = await upToStep();
   const dialogue = await page.evaluate(() => window.stackDemosPage.dialogue());
   const from = dialogue.indexOf("Next request [2] ==> ") + "Next request [2] ==> ".length;
   const want = dialogue.slice(from, dialogue.indexOf("\n\nNext request [3] ==> "));

@@ -4,7 +4,12 @@
 // draws them, equal the free store rebuilt by this test from the page's JSON trace
 // alone (new, set and delete, each going with the step it belongs to); the nodes
 // just released are the ones drawn struck; after each push or pop the sequence's
-// Current is its Head; and the nodes' elements are the stack's entries.
+// Current is its Head; and the nodes' elements are the stack's entries. Each call
+// open shows its arguments (a stack by the live stack's name) and its locals as the
+// trace last set them, the one just set marked; brannoch's record cards carry the
+// ids of their records and name arrays on the free store. The dialogue in step is
+// standard output up to the step (data-output-upto its byte offset), the step's own
+// bytes marked, the rest of the request's after it.
 //
 // usage: node web/tests/heap.mjs SITE_DIR [SCREENSHOT_DIR]
 import { chromium } from "playwright-core";
@@ -90,7 +95,46 @@ function expected(built, index) {
     if (entries.has(name) && elements !== entries.get(name).slice(0, Shown_Nodes).join(" | "))
       stacks[name].entries = `the pushes and pops make ${entries.get(name).slice(0, Shown_Nodes).join(" | ")}`;
   }
-  return { stacks, released: released.sort((a, b) => a - b).join(" ") };
+  return { stacks, released: released.sort((a, b) => a - b).join(" "), frames: framesAt(built, index) };
+}
+
+// The utilities' calls open after steps[0 .. index), innermost first: each with its
+// arguments' values (the element sought, the stacks' names) and its locals as last set.
+const said = (value) => (value === null ? "nullptr" : typeof value === "object" ? value.stack : String(value));
+function framesAt(built, index) {
+  const frames = [];
+  for (let i = 0; i < index; i += 1) {
+    const e = built[i].event;
+    if (e.event === "call") frames.push({ function: e.function, params: [...(e.element !== undefined ? [String(e.element)] : []), ...e.stacks.map((s) => s.name)], locals: {} });
+    if (e.event === "return") frames.pop();
+    if (e.event === "request_start") frames.length = 0;
+    if (e.event === "local" && frames[e.depth - 1]?.function === e.function) {
+      frames[e.depth - 1].holder ??= typeof e.value === "number" ? e.name : undefined;
+      frames[e.depth - 1].locals[e.name] = said(e.value);
+    }
+  }
+  return frames.reverse();
+}
+
+// The frames drawn against them: the arguments' values in order, every local drawn
+// with its latest value, every local but the one that holds what a call pops drawn
+// (that one shows while it holds something), the local the step set marked.
+function framesDiffer(got, want, made) {
+  if (got.length !== Math.min(want.length, 40)) return `${got.length} frames drawn, ${want.length} open`;
+  for (let at = 0; at < got.length; at += 1) {
+    const [drawn, open] = [got[at], want[at]];
+    const params = drawn.locals.slice(0, open.params.length).map(([, value]) => value);
+    if (params.join(" | ") !== open.params.join(" | ")) return `frame ${at} (${open.function}): arguments ${params} drawn, ${open.params} called with`;
+    const locals = new Map(drawn.locals.slice(open.params.length));
+    for (const [name, value] of locals)
+      if (open.locals[name] !== value) return `frame ${at}: ${name} = ${value} drawn, set to ${open.locals[name]}`;
+    for (const [name, value] of Object.entries(open.locals))
+      if (name !== open.holder && locals.get(name) !== value) return `frame ${at}: ${name} = ${value} not drawn`;
+    const depth = want.length - at;
+    if (made?.event === "local" && made.depth === depth && locals.has(made.name) && !drawn.changed.includes(made.name))
+      return `frame ${at}: ${made.name} just set, not marked`;
+  }
+  return "";
 }
 
 // What the page draws now, read from its seams.
@@ -105,7 +149,16 @@ const drawn = (page) => page.evaluate(() => {
   }
   const released = [...document.querySelectorAll("#stacks [data-node].released")].map((n) => Number(n.dataset.node))
     .concat([...document.querySelectorAll("#stacks .seqrec.released")].map((r) => Number(r.dataset.heap)));
-  return { stacks, released: released.sort((a, b) => a - b).join(" "), step: Number(document.getElementById("controls").dataset.step) };
+  const frames = [...document.querySelectorAll("#frames [data-frame]")].map((item) => ({
+    locals: [...item.querySelectorAll("[data-local]")].map((span) => [span.dataset.local, span.dataset.value]),
+    changed: [...item.querySelectorAll("[data-local].changed")].map((span) => span.dataset.local),
+  }));
+  const records = [...document.querySelectorAll("#records [data-record]")].map((card) =>
+    `${card.dataset.record}:${card.dataset.heap}:${card.querySelector("[data-name-array]")?.dataset.nameArray}`);
+  const pane = document.getElementById("step-output");
+  const output = { upto: pane.dataset.outputUpto, before: [...pane.childNodes].filter((part) => !part.classList?.contains("later") && part.nodeName !== "MARK").map((part) => part.textContent).join(""),
+                   now: pane.querySelector("mark")?.textContent ?? "", later: pane.querySelector(".later")?.textContent ?? "" };
+  return { stacks, released: released.sort((a, b) => a - b).join(" "), step: Number(document.getElementById("controls").dataset.step), frames, records, output };
 });
 
 // Every step of the request in turn, against the rebuild; how many steps were checked.
@@ -116,8 +169,15 @@ async function checkEveryStep(program, input, request) {
   await page.waitForFunction(() => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, null, { timeout: 120000 });
   const events = (await page.evaluate(() => window.stackDemosPage.trace())).split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
   const built = steps(events);
+  const dialogue = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
   const pageSteps = await page.evaluate(() => window.stackDemosPage.events().length);
   if (pageSteps !== built.length) fail(`${program}: the page has ${pageSteps} steps, the trace ${built.length}`);
+  // Each record's id on the free store and its name array's, from the heap events that came with its make.
+  const records = new Set(built.filter((s) => s.event.event === "make").map((s) => {
+    const stored = s.heap.find((c) => c.event === "new" && c.type === "StudentRec_T");
+    return `${s.event.record}:${stored.id}:${stored.fields.Name.heap}`;
+  }));
+  let framesChecked = 0;
   const start = built.findIndex((s, i) => s.event.event === "request_start" && built.slice(0, i).filter((t) => t.event.event === "request_start").length === request);
   const end = built.findIndex((s, i) => i > start && s.event.event === "request") + 1;
   let wrong = 0;
@@ -130,7 +190,19 @@ async function checkEveryStep(program, input, request) {
     const want = expected(built, at);
     const differs = JSON.stringify(got.stacks) !== JSON.stringify(want.stacks) || got.released !== want.released;
     const made = built[at - 1]?.event;
-    let lost = "";
+    let lost = framesDiffer(got.frames, want.frames, made);
+    for (const card of got.records) if (!records.has(card)) lost = `the record card ${card}; the trace made ${[...records]}`;
+    if (got.frames.length > 0) framesChecked += 1;
+    // The dialogue in step: standard output up to the step, its own bytes marked, the rest of the request's after.
+    const outputs = built.slice(start, end).map((s, i) => [start + i, s.event]).filter(([, e]) => e.event === "output");
+    const done = outputs.filter(([i]) => i < at);
+    const upto = done.length > 0 ? done[done.length - 1][1].offset + Buffer.byteLength(done[done.length - 1][1].text) : outputs[0]?.[1].offset;
+    const first = outputs[0]?.[1].offset ?? 0;
+    const shownText = Buffer.from(got.output.before + got.output.now);
+    if (String(upto ?? "") !== got.output.upto || !shownText.equals(dialogue.subarray(first, upto ?? first)) ||
+        (at > start && built[at - 1].event.event === "output") !== (got.output.now !== "") ||  // step 0 names no step
+        !Buffer.from(got.output.later).equals(dialogue.subarray(upto ?? first, outputs.length > 0 ? outputs[outputs.length - 1][1].offset + Buffer.byteLength(outputs[outputs.length - 1][1].text) : first)))
+      lost = `the dialogue in step: up to ${got.output.upto} (${JSON.stringify(got.output)}), standard output up to ${upto}`;
     if ((made?.event === "push" || made?.event === "pop") && want.stacks[made.stack]) {
       pushesAndPops += 1;
       const [head, current] = want.stacks[made.stack].pointers.split(",");
@@ -140,7 +212,7 @@ async function checkEveryStep(program, input, request) {
     }
     if (differs || lost) {
       wrong += 1;
-      if (wrong <= 3) fail(`${program} request ${request} step ${at - start}: ${lost || ""} drawn ${JSON.stringify(got)}, the trace's free store ${JSON.stringify(want)}`);
+      if (wrong <= 3) fail(`${program} request ${request} step ${at - start}: ${lost || ""} drawn ${JSON.stringify(got)}, the trace's ${JSON.stringify(want)}`);
     }
   }
   if (shots && program === "skelvar") {
@@ -149,7 +221,8 @@ async function checkEveryStep(program, input, request) {
     await page.locator("#picture").screenshot({ path: path.join(shots, "linked-lists.png") });
   }
   await page.close();
-  console.log(`${program}: ${end - start + 1} steps of request ${request} (${pushesAndPops} pushes and pops among them): the linked lists drawn are the trace's free store at every one` +
+  console.log(`${program}: ${end - start + 1} steps of request ${request} (${pushesAndPops} pushes and pops among them, ` +
+    `${framesChecked} with calls open): the linked lists drawn are the trace's free store, the calls' arguments and locals and the dialogue in step the trace's at every one` +
     (wrong > 0 ? ` but ${wrong}` : ""));
 }
 
