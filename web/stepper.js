@@ -287,8 +287,12 @@ const Stepper = (() => {
     $("return").addEventListener("click", returnOfCall);
     $("slider").addEventListener("input", () => moveTo(span()[0] + Number($("slider").value)));
     $("request-choice").addEventListener("change", chooseRequest);
-    // The choice of view is the reader's own, kept from visit to visit where storage is allowed.
-    try { $("linked").checked = localStorage.getItem(View_Kept) !== "columns"; } catch { /* a sandboxed frame: the default */ }
+    // The choice of view is the reader's own, kept from visit to visit where storage is
+    // allowed; until one is made, a phone gets the columns, which keep the stacks, the
+    // field and the step control within a screen or so.
+    let kept = null;
+    try { kept = localStorage.getItem(View_Kept); } catch { /* a sandboxed frame: the default */ }
+    $("linked").checked = kept ? kept === "linked" : !matchMedia("(max-width: 600px)").matches;
     $("linked").addEventListener("change", () => {
       try { localStorage.setItem(View_Kept, $("linked").checked ? "linked" : "columns"); } catch { /* not kept */ }
       scheduleDraw();

@@ -24,6 +24,7 @@ const fail = (what) => { failures.push(what); console.log(`FAILED: ${what}`); };
 const chromiumPath = process.env.CHROMIUM || execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const { server, base } = await serve(site);
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--disable-gpu", "--no-first-run"] });
+const axePath = path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js");
 const Heap_Events = new Set(["new", "set", "delete"]);
 const Stack_Records = new Set(["SeqRec_T", "StackRec_T"]);
 const Shown_Nodes = 24;
@@ -215,11 +216,13 @@ async function checkEveryStep(program, input, request) {
       if (wrong <= 3) fail(`${program} request ${request} step ${at - start}: ${lost || ""} drawn ${JSON.stringify(got)}, the trace's ${JSON.stringify(want)}`);
     }
   }
-  if (shots && program === "skelvar") {
-    await page.evaluate((step) => { const s = document.getElementById("slider"); s.value = String(step); s.dispatchEvent(new Event("input")); }, 60);
-    await page.waitForTimeout(300);
-    await page.locator("#picture").screenshot({ path: path.join(shots, "linked-lists.png") });
-  }
+  // Mid-way, with the linked lists, the calls' locals and the dialogue in step drawn: axe-core.
+  await page.evaluate((step) => { const s = document.getElementById("slider"); s.value = String(step); s.dispatchEvent(new Event("input")); }, Math.min(60, end - start));
+  await page.waitForTimeout(300);
+  await page.addScriptTag({ path: axePath });
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.map((n) => n.html.slice(0, 120)).join("; ")})`));
+  for (const violation of violations) fail(`${program}: axe-core with the linked lists drawn: ${violation}`);
+  if (shots) await page.locator("#picture").screenshot({ path: path.join(shots, `linked-lists-${program}.png`) });
   await page.close();
   console.log(`${program}: ${end - start + 1} steps of request ${request} (${pushesAndPops} pushes and pops among them, ` +
     `${framesChecked} with calls open): the linked lists drawn are the trace's free store, the calls' arguments and locals and the dialogue in step the trace's at every one` +
@@ -230,6 +233,27 @@ await checkEveryStep("skelvar", "s 0 4 1\ns 1 3 6\nw 0 1 2\n", 2);
 const records = "a\n1001 Anne 1\na\n1002 Bob 3\na\n1003 Cy 2\ns\nr\ns\nx\n";
 await checkEveryStep("brannoch", records, 3);  // show all: the stack emptied onto a temporary one and back
 await checkEveryStep("brannoch", records, 4);  // remove the top: a node and its record released
+
+{
+  // The view: columns on a phone until the reader chooses, the choice kept from visit to visit.
+  const page = await browser.newPage({ viewport: { width: 420, height: 900 } });
+  const link = `${base}?program=skelvar#in=${Buffer.from("s 0 3 1\n").toString("base64url")}&end=1`;
+  const linkedColumns = async () => {
+    await page.waitForFunction(() => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    return page.evaluate(() => document.querySelectorAll("#stacks .stack.linked").length);
+  };
+  await page.goto(link);
+  const first = await linkedColumns();
+  await page.check("#linked");
+  const chosen = await linkedColumns();
+  await page.goto("about:blank");
+  await page.goto(link);
+  const again = await linkedColumns();
+  if (first !== 0 || chosen !== 6 || again !== 6) fail(`the view at 420 px: ${first} linked lists first, ${chosen} once chosen, ${again} on the next visit`);
+  else console.log("the view: columns on a phone until the reader chooses the linked lists, then those, on the next visit too");
+  await page.close();
+}
 
 await browser.close();
 server.close();
