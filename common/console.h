@@ -38,6 +38,9 @@ struct Output_Mark_T {
 };
 Output_Mark_T Output_Mark();
 
+// The bytes of output written so far, handed over or not (Output_Mark's Written).
+std::uint64_t Output_Written();
+
 // Hook is called before a read waits and, when Before_Writes, before the console hands
 // output to its stream: a writer on another stream that holds its lines writes them
 // then, so that they are out before the user types and, where both streams show in one

@@ -83,6 +83,8 @@ void Flush_Console() {
     if (Output.To->pubsync() != 0) Output_Failed();
 }
 
+std::uint64_t Output_Written() { return Output.Handed_Over + Output.Gathered_Length; }
+
 Output_Mark_T Output_Mark() {
     if (Output.Gathered_Length == 0) return {Output.Handed_Over, Output.Last_Line_Open, Output.Waited};
     return {Output.Handed_Over + Output.Gathered_Length, Output.Gathered[Output.Gathered_Length - 1] != '\n',

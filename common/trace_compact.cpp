@@ -27,8 +27,12 @@ static_assert(Trace_Answer_T::Refused == 2 && Return_Event::Built == 4);
 // field that might not fit, never inside one.
 class Record_T {
 public:
-    void Byte(unsigned char Value) { Bytes.Add(static_cast<char>(Value)); }
-    void Count(unsigned long long Value) {
+    [[gnu::always_inline]] void Byte(unsigned char Value) { Bytes.Add(static_cast<char>(Value)); }
+    [[gnu::always_inline]] void Count(unsigned long long Value) {
+        if (Value < 0x80) return Byte(static_cast<unsigned char>(Value));  // most are: inline
+        Long_Count(Value);
+    }
+    void Long_Count(unsigned long long Value) {
         char *const First = Bytes.Room(10);
         char *Next = First;
         for (; Value >= 0x80; Value >>= 7) *Next++ = static_cast<char>((Value & 0x7f) | 0x80);
@@ -45,9 +49,13 @@ public:
     }
     // A name of the code's own (a literal, so its address tells it): its number, or 0
     // and the name the first time. The last names seen are looked up without a hash.
-    void Name(const char *Value) {
-        Recent_T &Seen = Recent[(reinterpret_cast<std::uintptr_t>(Value) >> 3) % Recent_Size];
+    [[gnu::always_inline]] void Name(const char *Value) {
+        const Recent_T &Seen = Recent[(reinterpret_cast<std::uintptr_t>(Value) >> 3) % Recent_Size];
         if (Seen.Name == Value) return Count(Seen.Number);
+        New_Name(Value);
+    }
+    void New_Name(const char *Value) {
+        Recent_T &Seen = Recent[(reinterpret_cast<std::uintptr_t>(Value) >> 3) % Recent_Size];
         const auto [Known, New] = Names.try_emplace(Value, Names.size() + 1);
         Seen = {Value, Known->second};
         if (!New) return Count(Known->second);
@@ -91,6 +99,36 @@ public:
             Name(Field);
             Value(Shown);
         }
+    }
+    // The same from a value as told, each pointer named by Teller: what Value writes for
+    // the tracer's Shown_T of it.
+    void Value(const Value_T &Told, const Pointer_Teller_T &Teller) {
+        switch (Told.Kind) {
+            case Value_T::Nothing: return Byte(Shown_T::Null);
+            case Value_T::Number: Byte(Shown_T::Number); return Signed(Told.Integer);
+            case Value_T::Truth: Byte(Shown_T::Truth); return Byte(Told.Integer != 0 ? 1 : 0);
+            case Value_T::Text:  // a name array just filled: its bytes, no id
+                Byte(Shown_T::Text);
+                Text(Told.Bytes);
+                return Count(0);
+            case Value_T::Pointer: return Pointer(Told.Address, Teller);
+            case Value_T::Record: Byte(Shown_T::Fields); return Fields(Told.Members, Teller);
+        }
+    }
+    void Fields(const std::vector<Field_T> &Fields, const Pointer_Teller_T &Teller) {
+        Count(Fields.size());
+        for (const Field_T &Field : Fields) {
+            Name(Field.Name);
+            Value(Field.Value, Teller);
+        }
+    }
+    void Pointer(const void *Address, const Pointer_Teller_T &Teller) {
+        if (Address == nullptr) return Byte(Shown_T::Null);
+        const Seen_Pointer_T Seen = Teller.Seen(Address);
+        Byte(static_cast<unsigned char>(Seen.Kind));
+        if (Seen.Kind == Shown_T::Stack || Seen.Kind == Shown_T::Record || Seen.Kind == Shown_T::Text)
+            Text(Seen.Name);
+        Count(static_cast<unsigned long long>(Seen.Heap));
     }
 
     // Starts the next record, of the kind Kind.
@@ -278,6 +316,83 @@ void Write_Compact_Event(const Trace_Event_T &Event) {
     }
     std::visit(Records_T{}, Event);
     Write_Trace_Bytes(Record.View().data(), Record.View().size());
+}
+
+namespace {
+void Write_Record() { Write_Trace_Bytes(Record.View().data(), Record.View().size()); }
+}  // namespace
+
+void Write_Compact_Line(unsigned Line) {
+    Record.Start('L');
+    Record.Count(Line);
+    Write_Record();
+}
+
+void Write_Compact_Condition(unsigned Line, bool Outcome) {
+    Record.Start('D');
+    Record.Count(Line);
+    Record.Byte(Outcome ? 1 : 0);
+    Write_Record();
+}
+
+void Write_Compact_Local(unsigned Line, const Named_T &Local, const Pointer_Teller_T &Teller) {
+    Record.Start('V');
+    Record.Count(Line);
+    Record.Name(Local.Name);
+    Record.Value(Local.Value, Teller);
+    Write_Record();
+}
+
+// A value of no type the trace shows (skelvar's array of stacks) is left out.
+void Write_Compact_Enter(const char *Function, const Position_T &Where, std::span<const Named_T> Arguments,
+                         const Pointer_Teller_T &Teller) {
+    Record.Start('e');
+    Record.Name(Function);
+    Record.Where(Where);
+    Record.Count(static_cast<unsigned long long>(
+        std::count_if(Arguments.begin(), Arguments.end(),
+                      [](const Named_T &Given) { return Given.Value.Kind != Value_T::Nothing; })));
+    for (const Named_T &Given : Arguments) {
+        if (Given.Value.Kind == Value_T::Nothing) continue;
+        Record.Name(Given.Name);
+        Record.Value(Given.Value, Teller);
+    }
+    Write_Record();
+}
+
+void Write_Compact_Leave(const Value_T *Answer, const Pointer_Teller_T &Teller) {
+    Record.Start('l');
+    Record.Byte(Answer != nullptr ? 1 : 0);
+    if (Answer != nullptr) Record.Value(*Answer, Teller);
+    Write_Record();
+}
+
+// An array has no fields (Fields: Nothing).
+void Write_Compact_Allocated(long long Id, const char *Type, const Value_T &Fields,
+                             const Pointer_Teller_T &Teller) {
+    Record.Start('N');
+    Record.Count(static_cast<unsigned long long>(Id));
+    Record.Name(Type);
+    if (Fields.Kind == Value_T::Record)
+        Record.Fields(Fields.Members, Teller);
+    else
+        Record.Count(0);
+    Write_Record();
+}
+
+void Write_Compact_Changed(long long Id, const char *Field, const Value_T &Value,
+                           const Pointer_Teller_T &Teller) {
+    Record.Start('T');
+    Record.Count(static_cast<unsigned long long>(Id));
+    Record.Name(Field);
+    Record.Value(Value, Teller);
+    Write_Record();
+}
+
+void Write_Compact_Freed(long long Id) {
+    Record.Start('d');
+    Record.Count(static_cast<unsigned long long>(Id));
+    Write_Record();
 }
 
 // Message and Detail are short texts of the program's own and the system's.

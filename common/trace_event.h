@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -199,6 +200,37 @@ void Write_Text_Event(const Trace_Event_T &Event);
 void Write_Text_Header(const Request_Header_T &Header);
 void Write_Json_Event(const Trace_Event_T &Event);
 void Write_Compact_Event(const Trace_Event_T &Event);
+
+// What a pointer designates, as the tracer knows it: a stack by its name, a stored
+// record by its label, a name array by its text; its id on the free store (0: none).
+struct Seen_Pointer_T {
+    Shown_T::Kind_T Kind;
+    std::string_view Name;  // valid until the next question
+    long long Heap;
+};
+class Pointer_Teller_T {
+public:
+    virtual Seen_Pointer_T Seen(const void *Address) const = 0;  // Address not null
+
+protected:
+    ~Pointer_Teller_T() = default;
+};
+
+// The code's own events in the compact trace, written straight from what the watcher
+// was told (they come by the million: building each as an event first was most of a
+// traced run), the same records as Write_Compact_Event writes for them; the dialogue
+// so far has been told. Teller names each pointer.
+void Write_Compact_Line(unsigned Line);
+void Write_Compact_Condition(unsigned Line, bool Outcome);
+void Write_Compact_Local(unsigned Line, const Named_T &Local, const Pointer_Teller_T &Teller);
+void Write_Compact_Enter(const char *Function, const Position_T &Where, std::span<const Named_T> Arguments,
+                         const Pointer_Teller_T &Teller);
+void Write_Compact_Leave(const Value_T *Answer, const Pointer_Teller_T &Teller);
+void Write_Compact_Allocated(long long Id, const char *Type, const Value_T &Fields,
+                             const Pointer_Teller_T &Teller);
+void Write_Compact_Changed(long long Id, const char *Field, const Value_T &Value,
+                           const Pointer_Teller_T &Teller);
+void Write_Compact_Freed(long long Id);
 
 // Writes the lines held and then the compact stop record of Message (and Detail, or
 // null). Needs no free store.

@@ -48,14 +48,15 @@ public:
     }
     void Add_Text(std::string_view Text) { Add(Text.data(), Text.size()); }
     void Add(Literal_T Text) { Add(Text.Text, Text.Length); }
-    void Add(char Byte) {
+    // Inline always: a compact record is a few of these, by the million.
+    [[gnu::always_inline]] void Add(char Byte) {
         if (Used == Capacity) Grow(1);
         Begin[Used++] = Byte;
     }
     std::string_view View() const { return {Begin, Used}; }
     void Clear() { Used = 0; }
     // Room for Length more bytes, written from the place answered; Wrote then counts them.
-    char *Room(std::size_t Length) {
+    [[gnu::always_inline]] char *Room(std::size_t Length) {
         if (Length > Capacity - Used) Grow(Length);
         return Begin + Used;
     }

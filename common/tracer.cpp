@@ -7,6 +7,7 @@
 #include "tracer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -97,7 +98,7 @@ const void *Address_Of(const Value_T *Value) { return Value == nullptr ? nullptr
 
 bool Is(const char *Function, std::string_view Name) { return Name == Function; }
 
-class Tracer_T final : public Watcher_T {
+class Tracer_T final : public Watcher_T, public Pointer_Teller_T {
 public:
     Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told)
         : Format(Chosen), Names(Told), Text_Wanted(Text_Asked()) {}
@@ -118,6 +119,7 @@ public:
         if ((Role & Free_Name_Role) != 0 && Address_Of(Argument(Arguments, "Name")) != nullptr)
             Name_Released(Address_Of(Argument(Arguments, "Name")));
         if (!Code_Told()) return;
+        if (Direct()) return Write_Compact_Enter(Function, {File, Line}, Arguments, *this);
         Shown_Fields_T Shown_Arguments = Take_Room();
         Show_Into(Shown_Arguments, Arguments);
         Trace_Event_T Event = Enter_Event{Depth(), Function, {File, Line}, std::move(Shown_Arguments)};
@@ -138,7 +140,9 @@ public:
         if ((Role & Slotting_Role) != 0 && Names.Slotting.Slot_Argument != nullptr)
             Slot(static_cast<int>(Argument(Frame.Arguments, Names.Slotting.Slot_Argument)->Integer),
                  Address_Of(Argument(Frame.Arguments, Names.Slotting.Stack_Argument)));
-        if (Code_Told())
+        if (Code_Told() && Direct())
+            Write_Compact_Leave(Answer, *this);
+        else if (Code_Told())
             Emit(Leave_Event{Ran_At, Function,
                              Answer != nullptr ? std::optional<Shown_T>(Show(*Answer)) : std::nullopt});
         Code.pop_back();
@@ -147,11 +151,14 @@ public:
     void Statement(unsigned Line) override {
         Code_Frame_T &Frame = Code.back();
         Frame.Line = Line;
-        if (Code_Told()) Emit(Line_Event{Depth(), Frame.Function, {Frame.File, Line}});
+        if (!Code_Told()) return;
+        if (Direct()) return Write_Compact_Line(Line);
+        Emit(Line_Event{Depth(), Frame.Function, {Frame.File, Line}});
     }
 
     void Decided(unsigned Line, bool Outcome) override {
         if (!Code_Told()) return;
+        if (Direct()) return Write_Compact_Condition(Line, Outcome);
         const Code_Frame_T &Frame = Code.back();
         Emit(Condition_Event{Depth(), Frame.Function, {Frame.File, Line}, Outcome});
     }
@@ -160,18 +167,22 @@ public:
     void Assigned(unsigned Line, const Named_T &Local) override {
         const Code_Frame_T &Frame = Code.back();
         if (!Code_Told() && !(Format == Trace_Both && (Frame.Role & Utility_Role) != 0)) return;
+        if (Direct()) return Write_Compact_Local(Line, Local, *this);
         Emit(Local_Event{Depth(), Frame.Function, {Frame.File, Line}, Local.Name, Show(Local.Value)});
     }
 
     void Allocated(const void *Address, const char *Type, const Value_T &Fields) override {
         const long long Id = ++Heap_Made;
         Heap[Address] = Id;
-        if (Heap_Told()) Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
+        if (!Heap_Told()) return;
+        if (Direct()) return Write_Compact_Allocated(Id, Type, Fields, *this);
+        Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
     }
 
     void Changed(const void *Address, const char *Name, const Value_T &Value) override {
         if (Value.Kind == Value_T::Text) Texts[Address] = Value.Bytes;
         if (!Heap_Told()) return;
+        if (Direct()) return Write_Compact_Changed(Heap_Id(Address), Name, Value, *this);
         Shown_Fields_T Changed_Field = Take_Room();
         Changed_Field.emplace_back(Name, Value.Kind == Value_T::Text ? Text_Shown(Value.Bytes) : Show(Value));
         Trace_Event_T Event =
@@ -184,7 +195,9 @@ public:
         const long long Id = Heap_Id(Address);
         Heap.erase(Address);
         Texts.erase(Address);
-        if (Heap_Told()) Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
+        if (!Heap_Told()) return;
+        if (Direct()) return Write_Compact_Freed(Id);
+        Emit(Heap_Event{Heap_Event::Released, Depth(), Id, "", {}});
     }
 
     // The dialogue handed over since the last event, told before the next one.
@@ -276,6 +289,30 @@ private:
     // The free store's events go to the page too: it draws the linked lists from them.
     bool Heap_Told() { return Code_Told() || Format == Trace_Both; }
 
+    // The compact trace writes the code's events straight from what it was told, after
+    // the dialogue so far, as Emit would.
+    bool Direct() {
+        if (Format != Trace_Compact) return false;
+        Tell_Output();
+        return true;
+    }
+
+public:
+    Seen_Pointer_T Seen(const void *Address) const override {
+        const long long Id = Heap_Id(Address);
+        if (const auto Stack = Stacks.find(Address); Stack != Stacks.end())
+            return {Shown_T::Stack, Stack->second.Name, Id};
+        if (const int Record = Records.empty() ? 0 : Label(Address); Record != 0) {
+            const auto [End, Error] = std::to_chars(Label_Text + 1, Label_Text + sizeof Label_Text, Record);
+            return {Shown_T::Record, std::string_view(Label_Text, static_cast<std::size_t>(End - Label_Text)),
+                    Id};
+        }
+        if (const auto Text = Texts.empty() ? Texts.end() : Texts.find(Address); Text != Texts.end())
+            return {Shown_T::Text, Text->second, Id};
+        return {Id != 0 ? Shown_T::Node : Shown_T::Address, {}, Id};
+    }
+
+private:
     // An event for tools, in the form they asked for.
     void Write_Machine_Event(const Trace_Event_T &Event) const {
         if (Format == Trace_Compact)
@@ -575,9 +612,11 @@ private:
     // The console is flushed before each trace line anyway: what it hands over now is
     // what the dialogue wrote since the last event.
     void Tell_Output() {
-        const std::uint64_t Written = Output_Mark().Written;
-        if (Written == Told_Written) return;  // nothing written since: no flush needed
-        Told_Written = Written;
+        if (Output_Written() != Told_Written)
+            Tell_New_Output();  // else nothing written since: no flush needed
+    }
+    void Tell_New_Output() {
+        Told_Written = Output_Written();
         Flush_Console();
         if (Unsaid_Output.empty()) return;
         std::string Bytes;
@@ -606,6 +645,7 @@ private:
     std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
     std::unordered_map<const char *, unsigned> Roles;            // of each function seen
     Shown_Fields_T Room;                                         // see Take_Room
+    mutable char Label_Text[24] = "#";                           // see Seen
     struct Known_Role_T {
         const char *Function = nullptr;
         unsigned Role = Plain_Role;
