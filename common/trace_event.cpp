@@ -102,7 +102,10 @@ void Write_Trace_Line(std::string_view Text) {
 
 void Write_Trace_Bytes(const char *Bytes, std::size_t Length) {
     if (Lines.Holds && Length <= Short_Record && Short_Record <= sizeof Lines.Held.Text - Lines.Held.Length) {
-        std::memcpy(Lines.Held.Text + Lines.Held.Length, Bytes, Short_Record);  // one fixed move, made inline
+        // Byte by byte: the record's bytes were just written so, and a wider load of
+        // them would wait for each store (a fixed 32-byte move cost twice as long).
+        char *const To = Lines.Held.Text + Lines.Held.Length;
+        for (std::size_t At = 0; At < Length; ++At) To[At] = Bytes[At];
         Lines.Held.Length += Length;
         return;
     }

@@ -611,11 +611,11 @@ private:
 
     // The console is flushed before each trace line anyway: what it hands over now is
     // what the dialogue wrote since the last event.
-    void Tell_Output() {
+    [[gnu::always_inline]] void Tell_Output() {  // before each event: inline
         if (Output_Written() != Told_Written)
             Tell_New_Output();  // else nothing written since: no flush needed
     }
-    void Tell_New_Output() {
+    [[gnu::noinline]] void Tell_New_Output() {
         Told_Written = Output_Written();
         Flush_Console();
         if (Unsaid_Output.empty()) return;
