@@ -342,6 +342,32 @@ console.log("receipts: the lecture's and the exercise's held by the check mode, 
     fail(`the map: ${marked} base cases marked of ${baseCases.length}; next base case at ${first}, ${second} (the trace: ${baseCases.slice(0, 2)}); ` +
          `a click at its middle went to ${middle} of [${start}, ${end})`);
   else console.log(`the map of a ${end - start}-step request: ${marked} base cases marked, "next base case" and a click go where the trace says`);
+  // Zoomed in until a step is a pixel or more: a click then goes to the very step under it.
+  let zooms = 0;
+  while (zooms < 10 && !(await page.evaluate(() => document.getElementById("map-zoom").disabled))) {
+    await page.click("#map-zoom");
+    await framesLater(page);
+    zooms += 1;
+  }
+  const part = await page.evaluate(() => ({ from: Number(document.getElementById("map").dataset.from), to: Number(document.getElementById("map").dataset.to) }));
+  // Where the page sees the map, and clicks at whole pixels, as a mouse makes them.
+  const zoomedBox = await page.evaluate(() => { const r = document.getElementById("map").getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; });
+  const wrong = [];
+  for (const fraction of [0.1, 0.37, 0.5, 0.93]) {
+    const clientX = Math.round(zoomedBox.x + zoomedBox.width * fraction);
+    await page.mouse.click(clientX, Math.round(zoomedBox.y + zoomedBox.height / 2));
+    await framesLater(page);
+    const x = clientX - zoomedBox.x;
+    const want = start + part.from + Math.min(part.to - part.from, Math.floor((x / zoomedBox.width) * (part.to - part.from + 1)));
+    const got = await page.evaluate(() => window.stackDemosPage.cursor());
+    if (got !== want) wrong.push(`at ${x} px ${got}, not ${want}`);
+  }
+  await page.click("#map-whole");
+  await framesLater(page);
+  const whole = await page.evaluate(() => ({ from: Number(document.getElementById("map").dataset.from), to: Number(document.getElementById("map").dataset.to) }));
+  if (zooms > 3 || part.to - part.from > zoomedBox.width || part.to - part.from < 100 || wrong.length > 0 || whole.from !== 0 || whole.to !== end - start)
+    fail(`the map zoomed ${zooms} times to steps ${part.from} to ${part.to} in ${zoomedBox.width} px; clicks: ${wrong.join("; ")}; the whole request again: ${JSON.stringify(whole)}`);
+  else console.log(`the map zoomed ${zooms} times to steps ${part.from} to ${part.to} of ${end - start} (${zoomedBox.width} px): a click goes to the step under it; "the whole request" shows all again`);
 }
 
 // At 420 px: the question and an exercise fit the width, and axe-core finds nothing.
