@@ -41,13 +41,13 @@ public:
     Line_Text_T &operator=(Line_Text_T &&) = delete;
     ~Line_Text_T() = default;
 
-    void Add(const char *Text, std::size_t Length) {
+    [[gnu::always_inline]] void Add(const char *Text, std::size_t Length) {  // a literal's length known: a few moves
         if (Length > Capacity - Used) Grow(Length);
         std::memcpy(Begin + Used, Text, Length);
         Used += Length;
     }
     void Add_Text(std::string_view Text) { Add(Text.data(), Text.size()); }
-    void Add(Literal_T Text) { Add(Text.Text, Text.Length); }
+    [[gnu::always_inline]] void Add(Literal_T Text) { Add(Text.Text, Text.Length); }
     // Inline always: a compact record is a few of these, by the million.
     [[gnu::always_inline]] void Add(char Byte) {
         if (Used == Capacity) Grow(1);
