@@ -236,7 +236,7 @@ const Drawing = (() => {
       span.textContent = text;
       return span;
     };
-    const callNodes = (frame, depth) => {
+    const callNodes = (frame) => {
       const values = [...(frame.element !== undefined ? [{ value: String(frame.element), text: String(frame.element) }] : []),
         ...frame.stacks.map((stack) => ({ value: stack.name, text: stackText(liveStack(stack)) }))];
       const names = Code.parameters(frame.function);
@@ -248,12 +248,12 @@ const Drawing = (() => {
       nodes.push(")");
       return nodes;
     };
-    const justSet = (frame, depth, name) => shown && shown.event === "local" && shown.depth === depth && shown.name === name;
+    const justSet = (depth, name) => shown && shown.event === "local" && shown.depth === depth && shown.name === name;
     const Shown_Calls = 40;  // the innermost ones, numbered by their depth
     const calls = state.frames.slice().reverse().slice(0, Shown_Calls).map((frame, fromTop) => {
       const depth = state.frames.length - fromTop;
       const item = document.createElement("li");
-      item.append(...callNodes(frame, depth));
+      item.append(...callNodes(frame));
       item.dataset.frame = "";
       item.dataset.function = frame.function;
       item.dataset.file = frame.file;  // where it was called from: a click shows that line
@@ -264,7 +264,7 @@ const Drawing = (() => {
         const held = document.createElement("span");
         held.className = "held";
         held.append(localSpan(frame.local, Picture.valueText(frame.locals[frame.local]),
-          Picture.heldText(state, frame) + ` (from ${frame.held[0].stack})`, justSet(frame, depth, frame.local)));
+          Picture.heldText(state, frame) + ` (from ${frame.held[0].stack})`, justSet(depth, frame.local)));
         item.append(held);
       }
       const others = Picture.otherLocals(frame);
@@ -276,7 +276,7 @@ const Drawing = (() => {
           if (index > 0) locals.append(", ");
           const said = Picture.valueText(value);
           locals.append(localSpan(name, value !== null && typeof value === "object" && value.stack !== undefined ? value.stack : said,
-            `${name} = ${said}`, justSet(frame, depth, name)));
+            `${name} = ${said}`, justSet(depth, name)));
         });
         item.append(locals);
       }

@@ -82,8 +82,9 @@ const RequestMap = (() => {
       svg.replaceChildren(make("path", { d: line, fill: "none", stroke: "#1f5fa8", "stroke-width": 1.2 }),
         make("path", { d: ticks, stroke: "#b35c00", "stroke-width": 1.5, "data-base-cases": baseCases.length }),
         make("line", { id: "map-now", x1: 0, x2: 0, y1: 0, y2: Height, stroke: "#1d2433" }));
-      svg.setAttribute("aria-label", `${start === first && end === last ? `The request's ${end - start} steps`
-        : `Steps ${start - first} to ${end - first} of the request's ${last - first}`}: its calls at most ${most} deep, ` +
+      const part = start === first && end === last ? `The request's ${end - start} steps`
+        : `Steps ${start - first} to ${end - first} of the request's ${last - first}`;
+      svg.setAttribute("aria-label", `${part}: its calls at most ${most} deep, ` +
         `${baseCases.length} base case${baseCases.length === 1 ? "" : "s"}; a click goes to a step`);
     }
     const now = ((Session.cursor - start) * Width) / Math.max(1, end - start);
