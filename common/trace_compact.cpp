@@ -50,12 +50,12 @@ public:
     // A name of the code's own (a literal, so its address tells it): its number, or 0
     // and the name the first time. The last names seen are looked up without a hash.
     [[gnu::always_inline]] void Name(const char *Value) {
-        const Recent_T &Seen = Recent[(reinterpret_cast<std::uintptr_t>(Value) >> 3) % Recent_Size];
+        const Recent_T &Seen = Recent[Slot_Of(Value)];
         if (Seen.Name == Value) return Count(Seen.Number);
         New_Name(Value);
     }
     void New_Name(const char *Value) {
-        Recent_T &Seen = Recent[(reinterpret_cast<std::uintptr_t>(Value) >> 3) % Recent_Size];
+        Recent_T &Seen = Recent[Slot_Of(Value)];
         const auto [Known, New] = Names.try_emplace(Value, Names.size() + 1);
         Seen = {Value, Known->second};
         if (!New) return Count(Known->second);
@@ -143,7 +143,12 @@ private:
         const char *Name = nullptr;
         unsigned long long Number = 0;
     };
-    static constexpr std::size_t Recent_Size = 64;
+    static constexpr std::size_t Recent_Size = 256;
+    // Literals lie close together: a multiplication spreads them over the slots.
+    static std::size_t Slot_Of(const char *Name) {
+        const auto Bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Name));
+        return static_cast<std::size_t>((Bits * 0x9E3779B97F4A7C15ULL) >> 56);
+    }
 
     Line_Text_T Bytes;  // in place: nothing is allocated before main
     Recent_T Recent[Recent_Size];

@@ -18,7 +18,7 @@ namespace {
 // Before_Output), the end is told, or there is no more room. Not on the free store,
 // so the end can be told when it is exhausted.
 struct Held_Lines_T {
-    char Text[16384]{};
+    char Text[262144]{};  // a write each quarter megabyte: at 16 KiB the writes cost a tenth more
     std::size_t Length = 0;
 };
 

@@ -98,6 +98,68 @@ const void *Address_Of(const Value_T *Value) { return Value == nullptr ? nullptr
 
 bool Is(const char *Function, std::string_view Name) { return Name == Function; }
 
+// Addresses and what the tracer keeps for each, for the lookup made at every pointer
+// told (a million in a long request): open addressing in a table of a power of two,
+// the slot found by a multiplication, where the library's map divides by a prime.
+template <typename Mapped_T>
+class Address_Table_T {
+public:
+    Mapped_T *Find(const void *Address) {
+        if (Slots.empty()) return nullptr;
+        for (std::size_t At = Home(Address);; At = (At + 1) & Mask()) {
+            if (Slots[At].Key == Address) return &Slots[At].Value;
+            if (Slots[At].Key == nullptr) return nullptr;
+        }
+    }
+    void Put(const void *Address, Mapped_T Value) {
+        if (2 * (Used + 1) > Slots.size()) Grow();
+        std::size_t At = Home(Address);
+        while (Slots[At].Key != nullptr && Slots[At].Key != Address) At = (At + 1) & Mask();
+        if (Slots[At].Key == nullptr) ++Used;
+        Slots[At] = {Address, Value};
+    }
+    // The entries after it move back, so that no search stops short at the hole.
+    void Erase(const void *Address) {
+        if (Slots.empty()) return;
+        std::size_t Hole = Home(Address);
+        while (Slots[Hole].Key != Address) {
+            if (Slots[Hole].Key == nullptr) return;
+            Hole = (Hole + 1) & Mask();
+        }
+        Slots[Hole] = {};
+        --Used;
+        for (std::size_t Next = (Hole + 1) & Mask(); Slots[Next].Key != nullptr; Next = (Next + 1) & Mask()) {
+            const std::size_t Wanted = Home(Slots[Next].Key);
+            const bool Past_Hole =
+                Hole < Next ? (Wanted <= Hole || Wanted > Next) : (Wanted <= Hole && Wanted > Next);
+            if (!Past_Hole) continue;
+            Slots[Hole] = Slots[Next];
+            Slots[Next] = {};
+            Hole = Next;
+        }
+    }
+
+private:
+    struct Slot_T {
+        const void *Key = nullptr;
+        Mapped_T Value{};
+    };
+    std::size_t Mask() const { return Slots.size() - 1; }
+    std::size_t Home(const void *Address) const {
+        const auto Bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Address));
+        return static_cast<std::size_t>((Bits * 0x9E3779B97F4A7C15ULL) >> 32) & Mask();
+    }
+    void Grow() {
+        std::vector<Slot_T> Old(std::max<std::size_t>(64, 2 * Slots.size()));
+        Old.swap(Slots);
+        Used = 0;
+        for (const Slot_T &Each : Old)
+            if (Each.Key != nullptr) Put(Each.Key, Each.Value);
+    }
+    std::vector<Slot_T> Slots;  // made at the first entry: the trace starts with nothing allocated
+    std::size_t Used = 0;
+};
+
 class Tracer_T final : public Watcher_T, public Pointer_Teller_T {
 public:
     Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told)
@@ -173,7 +235,7 @@ public:
 
     void Allocated(const void *Address, const char *Type, const Value_T &Fields) override {
         const long long Id = ++Heap_Made;
-        Heap[Address] = Id;
+        Heap.Put(Address, Id);
         if (!Heap_Told()) return;
         if (Direct()) return Write_Compact_Allocated(Id, Type, Fields, *this);
         Emit(Heap_Event{Heap_Event::Allocated, Depth(), Id, Type, Show(Fields).Members});
@@ -193,7 +255,7 @@ public:
 
     void Freed(const void *Address) override {
         const long long Id = Heap_Id(Address);
-        Heap.erase(Address);
+        Heap.Erase(Address);
         Texts.erase(Address);
         if (!Heap_Told()) return;
         if (Direct()) return Write_Compact_Freed(Id);
@@ -300,8 +362,8 @@ private:
 public:
     Seen_Pointer_T Seen(const void *Address) const override {
         const long long Id = Heap_Id(Address);
-        if (const auto Stack = Stacks.find(Address); Stack != Stacks.end())
-            return {Shown_T::Stack, Stack->second.Name, Id};
+        if (const Stack_Picture_T *const *Stack = Stack_At.Find(Address); Stack != nullptr)
+            return {Shown_T::Stack, (*Stack)->Name, Id};
         if (const int Record = Records.empty() ? 0 : Label(Address); Record != 0) {
             const auto [End, Error] = std::to_chars(Label_Text + 1, Label_Text + sizeof Label_Text, Record);
             return {Shown_T::Record, std::string_view(Label_Text, static_cast<std::size_t>(End - Label_Text)),
@@ -367,7 +429,10 @@ private:
     // A stack not seen being made (made before the trace began) starts empty and unnamed.
     Stack_Picture_T &Picture(const void *Stack) {
         const auto [Found, New] = Stacks.try_emplace(Stack);
-        if (New) Found->second.Name = Names.Loose_Name;
+        if (New) {
+            Found->second.Name = Names.Loose_Name;
+            Stack_At.Put(Stack, &Found->second);  // the map's entries stay where they are
+        }
         return Found->second;
     }
 
@@ -384,8 +449,8 @@ private:
     }
 
     long long Heap_Id(const void *Address) const {
-        const auto Found = Heap.find(Address);
-        return Found == Heap.end() ? 0 : Found->second;
+        const long long *const Found = Heap.Find(Address);
+        return Found == nullptr ? 0 : *Found;
     }
 
     static Shown_T Text_Shown(const std::string &Bytes) {
@@ -512,6 +577,7 @@ private:
 
     void Released(const void *Stack) {
         Emit(Release_Event{Depth(), Name_Of(Stack)});
+        Stack_At.Erase(Stack);
         Stacks.erase(Stack);
         std::replace(Slots.begin(), Slots.end(), Stack, static_cast<const void *>(nullptr));
     }
@@ -641,7 +707,8 @@ private:
     std::unordered_map<const void *, int> Records;  // the number of each stored record alive
     std::unordered_map<const void *, std::int16_t> Record_Keys;  // and its key
     std::unordered_map<const void *, int> Owners;                // the record each stored name belongs to
-    std::unordered_map<const void *, long long> Heap;            // the id of each record and node alive
+    mutable Address_Table_T<long long> Heap;                     // the id of each record and node alive
+    mutable Address_Table_T<const Stack_Picture_T *> Stack_At;   // each of Stacks, found fast
     std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
     std::unordered_map<const char *, unsigned> Roles;            // of each function seen
     Shown_Fields_T Room;                                         // see Take_Room
