@@ -41,7 +41,8 @@ public:
     Line_Text_T &operator=(Line_Text_T &&) = delete;
     ~Line_Text_T() = default;
 
-    [[gnu::always_inline]] void Add(const char *Text, std::size_t Length) {  // a literal's length known: a few moves
+    // Inline, so that a literal's length is known where it is added: a few moves.
+    [[gnu::always_inline]] void Add(const char *Text, std::size_t Length) {
         if (Length > Capacity - Used) Grow(Length);
         std::memcpy(Begin + Used, Text, Length);
         Used += Length;

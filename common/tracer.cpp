@@ -439,8 +439,8 @@ private:
     std::string Name_Of(const void *Stack) { return Picture(Stack).Name; }
 
     Trace_Stack_T Shown(const void *Stack) {
-        const Stack_Picture_T &Seen = Picture(Stack);
-        return {Seen.Name, &Seen.Items};
+        const Stack_Picture_T &Known = Picture(Stack);
+        return {Known.Name, &Known.Items};
     }
 
     int Label(const void *Record) const {
