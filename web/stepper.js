@@ -27,6 +27,7 @@ const Stepper = (() => {
       // Where things are read after every change, so the page is laid out once a frame.
       const dialogueEnd = wrote ? $("dialogue").scrollHeight : null;
       Code.settle();
+      settleDialogueInStep();
       if (dialogueEnd !== null) $("dialogue").scrollTop = dialogueEnd;
       Session.drawnAt = performance.now();
       Session.lastDraw = Session.drawnAt - started;
@@ -105,11 +106,21 @@ const Stepper = (() => {
   }
   const utf8 = new TextEncoder();
   let drawnInStep = "";
+  let inStepMoved = false;  // its contents changed: the step's place is brought into sight
+  function settleDialogueInStep() {
+    if (!inStepMoved) return;
+    inStepMoved = false;
+    const pane = $("step-output");
+    const here = pane.querySelector("mark") ?? pane.querySelector(".later");
+    if (pane.hidden || !here) return;
+    pane.scrollTop += here.getBoundingClientRect().top - pane.getBoundingClientRect().top - pane.clientHeight / 2;
+  }
   function drawDialogueInStep(parts) {
     const pane = $("step-output");
     const key = JSON.stringify(parts);
     if (key === drawnInStep) return;
     drawnInStep = key;
+    inStepMoved = true;
     pane.dataset.outputUpto = parts.upto === null ? "" : String(parts.upto);
     const now = document.createElement("mark");
     now.textContent = parts.now;

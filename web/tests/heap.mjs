@@ -9,7 +9,7 @@
 // trace last set them, the one just set marked; brannoch's record cards carry the
 // ids of their records and name arrays on the free store. The dialogue in step is
 // standard output up to the step (data-output-upto its byte offset), the step's own
-// bytes marked, the rest of the request's after it.
+// bytes marked and in sight, the rest of the request's after it.
 //
 // usage: node web/tests/heap.mjs SITE_DIR [SCREENSHOT_DIR]
 import { chromium } from "playwright-core";
@@ -159,11 +159,15 @@ const drawn = (page) => page.evaluate(() => {
   const pane = document.getElementById("step-output");
   const output = { upto: pane.dataset.outputUpto, before: [...pane.childNodes].filter((part) => !part.classList?.contains("later") && part.nodeName !== "MARK").map((part) => part.textContent).join(""),
                    now: pane.querySelector("mark")?.textContent ?? "", later: pane.querySelector(".later")?.textContent ?? "" };
+  const mark = pane.querySelector("mark")?.getBoundingClientRect();
+  const seen = pane.getBoundingClientRect();
+  output.markInSight = !mark || (mark.top >= seen.top - 1 && mark.top < seen.bottom);
   return { stacks, released: released.sort((a, b) => a - b).join(" "), step: Number(document.getElementById("controls").dataset.step), frames, records, output };
 });
 
 // Every step of the request in turn, against the rebuild; how many steps were checked.
-async function checkEveryStep(program, input, request) {
+// shown: the step mid-way where axe-core runs and the screenshot (if one is kept) is taken.
+async function checkEveryStep(program, input, request, shown, shot = null) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
   page.on("pageerror", (error) => { if (error.name !== "ExitStatus" && error.message !== "ExitStatus") fail(`${program}: page error ${error.message}`); });
   await page.goto(`${base}?program=${program}#in=${Buffer.from(input).toString("base64url")}&end=1&request=${request}&step=0`);
@@ -200,6 +204,7 @@ async function checkEveryStep(program, input, request) {
     const upto = done.length > 0 ? done[done.length - 1][1].offset + Buffer.byteLength(done[done.length - 1][1].text) : outputs[0]?.[1].offset;
     const first = outputs[0]?.[1].offset ?? 0;
     const shownText = Buffer.from(got.output.before + got.output.now);
+    if (!got.output.markInSight) lost = "the dialogue in step: the step's bytes out of sight";
     if (String(upto ?? "") !== got.output.upto || !shownText.equals(dialogue.subarray(first, upto ?? first)) ||
         (at > start && built[at - 1].event.event === "output") !== (got.output.now !== "") ||  // step 0 names no step
         !Buffer.from(got.output.later).equals(dialogue.subarray(upto ?? first, outputs.length > 0 ? outputs[outputs.length - 1][1].offset + Buffer.byteLength(outputs[outputs.length - 1][1].text) : first)))
@@ -217,22 +222,22 @@ async function checkEveryStep(program, input, request) {
     }
   }
   // Mid-way, with the linked lists, the calls' locals and the dialogue in step drawn: axe-core.
-  await page.evaluate((step) => { const s = document.getElementById("slider"); s.value = String(step); s.dispatchEvent(new Event("input")); }, Math.min(60, end - start));
+  await page.evaluate((step) => { const s = document.getElementById("slider"); s.value = String(step); s.dispatchEvent(new Event("input")); }, Math.min(shown, end - start));
   await page.waitForTimeout(300);
   await page.addScriptTag({ path: axePath });
   const violations = await page.evaluate(async () => (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.map((n) => n.html.slice(0, 120)).join("; ")})`));
   for (const violation of violations) fail(`${program}: axe-core with the linked lists drawn: ${violation}`);
-  if (shots) await page.locator("#picture").screenshot({ path: path.join(shots, `linked-lists-${program}.png`) });
+  if (shots && shot) await page.locator("#picture").screenshot({ path: path.join(shots, shot) });
   await page.close();
   console.log(`${program}: ${end - start + 1} steps of request ${request} (${pushesAndPops} pushes and pops among them, ` +
     `${framesChecked} with calls open): the linked lists drawn are the trace's free store, the calls' arguments and locals and the dialogue in step the trace's at every one` +
     (wrong > 0 ? ` but ${wrong}` : ""));
 }
 
-await checkEveryStep("skelvar", "s 0 4 1\ns 1 3 6\nw 0 1 2\n", 2);
+await checkEveryStep("skelvar", "s 0 4 1\ns 1 3 6\nw 0 1 2\n", 2, 60, "linked-lists-skelvar.png");
 const records = "a\n1001 Anne 1\na\n1002 Bob 3\na\n1003 Cy 2\ns\nr\ns\nx\n";
-await checkEveryStep("brannoch", records, 3);  // show all: the stack emptied onto a temporary one and back
-await checkEveryStep("brannoch", records, 4);  // remove the top: a node and its record released
+await checkEveryStep("brannoch", records, 3, 16, "linked-lists-brannoch.png");  // show all: the stack emptied onto a temporary one and back
+await checkEveryStep("brannoch", records, 4, 3);  // remove the top: a node and its record released
 
 {
   // The view: columns on a phone until the reader chooses, the choice kept from visit to visit.
