@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 SESSION = b"s 0 100 1\ns 1 100 2\nw 0 1 2\nx\n"
-FORMS = [("plain", []), ("--trace=compact", ["--trace=compact"]), ("--trace=both", ["--trace=both"]),
+FORMS = [("plain", []), ("--trace", ["--trace"]), ("--trace=compact", ["--trace=compact"]), ("--trace=both", ["--trace=both"]),
          ("--trace=json", ["--trace=json"])]
 
 

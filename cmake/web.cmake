@@ -13,4 +13,4 @@ set(CMAKE_CROSSCOMPILING_EMULATOR node)  # the toolchain's own asks for a flag n
 # of the last years and node have it.
 set(CMAKE_CXX_FLAGS_INIT "-mbulk-memory")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,node -sWASM_ASYNC_COMPILATION=0")
+    "-sASYNCIFY -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker,node -sWASM_ASYNC_COMPILATION=0")

@@ -121,10 +121,60 @@ const Dialogue = (() => {
   // once a frame, costs the last block only.
   const Block_Size = 16384;
 
+  // A full block out of sight is folded into one text node: its lines typed and its
+  // requests' marks (nodes of their own, four a request) are kept aside as pieces and
+  // put back while it is in sight, so that a session of any length is a few nodes.
+  const pieces = new WeakMap();  // a folded block's: [text, "typed" or a request's number or null]
+  function fold(block) {
+    if (pieces.has(block) || block === Session.block) return;
+    pieces.set(block, [...block.childNodes].map((node) => node.nodeType === Node.TEXT_NODE ? [node.data, null]
+      : [node.textContent, node.className === "typed" ? "typed" : node.dataset.request]));
+    block.replaceChildren(document.createTextNode(block.textContent));
+  }
+  function unfold(block) {
+    const kept = pieces.get(block);
+    if (!kept) return;
+    pieces.delete(block);
+    block.replaceChildren(...kept.map(([text, kind]) => {
+      if (kind === null) return document.createTextNode(text);
+      const span = document.createElement("span");
+      if (kind === "typed") span.className = "typed";
+      else span.dataset.request = kind;
+      span.textContent = text;
+      return span;
+    }));
+  }
+  let observer = null;
+  function watch(block) {
+    observer ??= new IntersectionObserver((seen) => {
+      for (const { target, isIntersecting } of seen) (isIntersecting ? unfold : fold)(target);
+    }, { root: $("dialogue"), rootMargin: "100% 0px" });
+    observer.observe(block);
+  }
+
+  // The mark where request begins, its block unfolded first; null where there is none.
+  function markOf(request) {
+    const blocks = $("dialogue").children;
+    let low = 0;
+    let high = blocks.length - 1;
+    while (low < high) {  // the last block that begins at or before the request
+      const middle = Math.ceil((low + high) / 2);
+      if (Number(blocks[middle].dataset.from) <= request) low = middle;
+      else high = middle - 1;
+    }
+    // Made after that block and before the next: it is in that block.
+    if (blocks.length === 0) return null;
+    unfold(blocks[low]);
+    return blocks[low].querySelector(`[data-request="${request}"]`);
+  }
+
   // The block the next text goes in: a new one once the last is full and ends a line.
   function into(text) {
     if (!Session.block || (Session.blockLength > Block_Size && Session.blockEndsLine)) {
+      const full = Session.block;
       Session.block = document.createElement("span");
+      Session.block.dataset.from = String(Session.requestStarts.length);  // the first request it may mark
+      if (full) watch(full);
       Session.block.className = "block";
       $("dialogue").append(Session.block);
       Session.blockLength = 0;
@@ -176,5 +226,5 @@ const Dialogue = (() => {
     $("said").textContent = new TextDecoder().decode(said).trim() || "The program waits for a line.";
   }
 
-  return { bytes, show, finish, flush, echo, markRequest, sayQuestion };
+  return { bytes, show, finish, flush, echo, markRequest, markOf, sayQuestion };
 })();

@@ -315,7 +315,50 @@ const Drawing = (() => {
   // that made it, every stack as a column of boxes (top first), brannoch's records
   // with an arrow from each entry to the record it addresses, and the calls open with
   // the element sought and what they hold.
-  function svg(state, words, code = "") {
+  // A stack as its linked list, from (x, y) down: its record with Head, Current and
+  // BeforeCurrent, then its nodes from Head, each with its element and an arrow along
+  // Next_Ptr; released parts struck. Answers where it ends.
+  function svgLinked(state, name, record, x, y, parts, text, pointing) {
+    const Width = 140;
+    const strike = (released, at) => { if (released) parts.push(`<line x1="${x}" y1="${at}" x2="${x + Width}" y2="${at}" stroke="#a33"/>`); };
+    const fields = ["Head", "Current", "BeforeCurrent"].filter((field) => field in record.fields);
+    parts.push(`<rect class="seqrec" data-heap="${record.id}" x="${x}" y="${y}" width="${Width}" height="${18 + 16 * fields.length}" fill="#fff" stroke="#1d2433"/>`);
+    text(x + 4, y + 14, `${record.type} ${nodeLabel(record.id)}`);
+    fields.forEach((field, index) => text(x + 4, y + 30 + 16 * index, `${field} \u2192 ${nodeLabel(pointee(record.fields[field]))}`,
+      ` data-pointer="${field}" data-to="${pointee(record.fields[field]) ?? ""}"`));
+    strike(record.released, y + 9);
+    let at = y + 24 + 16 * fields.length;
+    const current = pointee(record.fields.Current);
+    const released = releasedParts(state).filter((node) => node.owner === record.id);
+    let count = 0;
+    const chain = [];
+    for (let id = pointee(record.fields.Head); id && count < Shown_Boxes; id = pointee(state.heap.at(id)?.fields.Next_Ptr), count += 1) {
+      if (!state.heap.at(id)) break;
+      chain.push(state.heap.at(id));
+    }
+    for (const node of [...released, ...chain]) {
+      const id = node.id;
+      const element = node.fields.Element;
+      const entry = typeof element === "number" ? String(element) : `${element?.Key} \u2192 ${element?.Address?.record}`;
+      const next = pointee(node.fields.Next_Ptr);
+      parts.push(`<line class="arrow" x1="${x + 20}" y1="${at - 6}" x2="${x + 20}" y2="${at}" stroke="#1d2433"/>`);
+      parts.push(`<rect class="node${node.released ? " released" : ""}" data-node="${node.id}" data-next="${next ?? ""}" x="${x}" y="${at}" width="${Width}" height="20" ` +
+        `fill="${id === current ? "#fff2c2" : "#e8eef7"}" stroke="#1d2433"/>`);
+      text(x + 4, at + 15, `${nodeLabel(node.id)} ${entry}`, ` class="box"`);
+      text(x + Width - 4, at + 15, `\u2192 ${nodeLabel(next)}`, ' text-anchor="end"');
+      strike(node.released, at + 10);
+      if (typeof element !== "number" && element?.Address?.record) pointing.push({ x: x + Width, y: at + 10, record: element.Address.record });
+      at += 26;
+    }
+    const size = Picture.sizeOf(state.stacks.get(name));
+    if (size > count) {
+      text(x, at + 12, `and ${size - count} more nodes`);
+      at += 18;
+    }
+    return at;
+  }
+
+  function svg(state, words, code = "", linked = false) {
     // XML holds no control character but tab and line break: one in a name is shown as its code.
     const escape = (text) => String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
       .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
@@ -331,6 +374,13 @@ const Drawing = (() => {
       const entries = Picture.top(list, Shown_Boxes);
       parts.push(`<g class="stack" data-name="${escape(name)}">`);
       text(x, 45 + top, state.program === "skelvar" && Slots.includes(name) ? `stack ${name}` : name);
+      const record = linked ? state.heap.at(state.seqs.get(name)) : undefined;
+      if (record) {
+        bottom = Math.max(bottom, svgLinked(state, name, record, x, 52 + top, parts, text, pointing));
+        parts.push("</g>");
+        x += 150;
+        continue;
+      }
       entries.forEach((entry, index) => {
         const y = 52 + top + index * 22;
         parts.push(`<rect x="${x}" y="${y}" width="80" height="20" fill="${index === 0 ? "#fff2c2" : "#e8eef7"}" stroke="#1d2433"/>`);

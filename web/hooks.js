@@ -11,7 +11,8 @@ window.stackDemosPage = {
   },
   dialogueBytes: () => Array.from(Session.output.all()),
   events: () => Session.events.slice(),
-  trace: () => Session.traceWritten.join(""),
+  trace: () => Trace.written(),  // a promise
+  traceKept: () => Session.traceKept !== null,
   waiting: () => Session.waiting !== null,
   linkLeft: () => Session.prepared.length,
   exitStatus: () => Session.exitStatus,
@@ -20,6 +21,7 @@ window.stackDemosPage = {
   lastDraw: () => Session.lastDraw,
   drawnAt: () => Session.drawnAt,
   firstPrompt: () => Session.firstPrompt,
+  takingTime: () => Session.takingTime,
   costs: () => Session.costs.records.slice(),
   give: (line) => Program.give(line),
   endInput: () => Program.endInput(),

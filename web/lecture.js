@@ -101,7 +101,7 @@ const Lecture = (() => {
       return;
     }
     Session.lecture = { text, script, at: -1 };
-    Session.prepared = script.input.map((line) => encoder.encode(`${line}\n`));
+    Session.prepared = new Waiting(script.input.map((line) => encoder.encode(`${line}\n`)));
     Session.linkLines = Session.prepared.length;
     Session.endsPrepared = script.end;
     Session.ended = script.end && script.input.length === 0;

@@ -67,7 +67,7 @@ const Links = (() => {
   function read() {
     const { params, fragment } = Session;
     const linked = linkedInput();
-    Session.prepared = linked ? lines(linked) : [];
+    Session.prepared = new Waiting(linked ? lines(linked) : []);
     Session.linkLines = Session.prepared.length;
     Session.endsPrepared = fragment.get("end") === "1" || params.get("end") === "1";
     Session.ended = linked !== null && Session.prepared.length === 0 && Session.endsPrepared;  // an empty link, ended
@@ -120,9 +120,11 @@ const Links = (() => {
     $("save").addEventListener("click", () =>
       download(Session.output.all(), `${program}-dialogue.txt`, "application/octet-stream"));
     $("export-svg").addEventListener("click", () =>
-      download(Drawing.svg(Trace.stateAt(Session.cursor), $("step").textContent, codeLine()), `${program}-step.svg`, "image/svg+xml"));
+      download(Drawing.svg(Trace.stateAt(Session.cursor), $("step").textContent, codeLine(), $("linked").checked),
+               `${program}-step.svg`, "image/svg+xml"));
     $("export-trace").addEventListener("click", () =>
-      download(Session.traceWritten.join(""), `${program}-trace.jsonl`, "application/jsonl"));
+      Trace.written().then((text) => download(text, `${program}-trace.jsonl`, "application/jsonl"),
+                           () => { $("status").textContent = "The trace could not be made again: nothing was saved."; }));
     $("costs-csv").addEventListener("click", () =>
       download(Cost.csv(Session.costs.records), `${program}-costs.csv`, "text/csv"));
   }

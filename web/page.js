@@ -5,7 +5,9 @@
 
 const Program = (() => {
   const encoder = new TextEncoder();
-  const Slice = 1024;  // bytes a read takes at the most: a long line is read a slice at a time
+  // Bytes a read takes at the most: a long line is read a slice at a time. A slice of
+  // short requests is that many answered before the page draws again (128 "m"s: 20 ms).
+  const Slice = 256;
 
   function give(line) { giveBytes(encoder.encode(line)); }
 
@@ -59,7 +61,10 @@ const Program = (() => {
 
   // The program's read of standard input: what the queue holds, or the link's next
   // line, or, once the person types, their line.
+  let firstRead = true;
   function read(address, size) {
+    if (firstRead) Trace.tryReplay();  // what the program wrote before it must be made again the same
+    firstRead = false;
     return new Promise((resolve) => {
       const deliver = () => {
         const count = Math.min(size, Session.queue.length, Slice);
@@ -70,7 +75,7 @@ const Program = (() => {
       // Input that has come is read at once, but the page is given a frame now and then,
       // to draw and to take a click: a long link, or one long line, is read in slices.
       const inSlices = () => {
-        if (performance.now() - Session.lastPause < 50) return deliver();
+        if (performance.now() - Session.lastPause < 30) return deliver();
         Session.lastPause = performance.now();
         return setTimeout(deliver, 0);
       };
@@ -109,8 +114,10 @@ const Program = (() => {
       read,
       ready: () => Session.queue.length > 0 || Session.ended,
       write: (stream, bytes) => {
+        const started = performance.now();
         if (stream === 1) Dialogue.show(bytes.slice());
         else Trace.take(bytes);
+        Session.takingTime += performance.now() - started;
         return true;
       },
       errorJoinsOutput: () => false,

@@ -5,6 +5,19 @@
 
 const $ = (id) => document.getElementById(id);
 
+// Lines waiting their turn, taken from the front without moving the rest: a link may
+// hold half a million, and an array's shift moves them all.
+class Waiting {
+  constructor(items = []) { this.items = items; this.next = 0; }
+  get length() { return this.items.length - this.next; }
+  push(...more) { this.items.push(...more); }
+  shift() {
+    const first = this.items[this.next];
+    this.items[this.next++] = undefined;  // given: not held
+    return first;
+  }
+}
+
 const Session = (() => {
   const params = new URLSearchParams(location.search);
   const fragment = new URLSearchParams(location.hash.slice(1));
@@ -15,7 +28,7 @@ const Session = (() => {
     program,
 
     // The input.
-    prepared: [],         // a link's lines not yet given, one each time the program waits
+    prepared: new Waiting(),  // a link's lines not yet given, one each time the program waits
     endsPrepared: false,  // the link ends the input after them
     linkLines: 0,         // how many lines the link had
     linkedStep: { request: -1, step: 0 },  // the moment a link opens at (-1: the end)
@@ -28,6 +41,7 @@ const Session = (() => {
     lastPause: performance.now(),  // when a long link last gave the page a frame
     firstPrompt: null,    // when the program first waited, from the page asked for (ms)
     exitStatus: null,
+    takingTime: 0,        // ms spent taking what the program wrote: the rest of its run is its own
 
     // The dialogue: its bytes (Dialogue.bytes), and its text on the screen.
     output: null,
@@ -41,7 +55,7 @@ const Session = (() => {
     // The trace.
     events: [],           // the JSON trace, an object a step (the free store's changes go with one)
     heapWaiting: [],      // the free store's events that wait for the next step
-    traceWritten: [],     // the same, as the lines written: a string for each batch taken
+    traceKept: [],        // the same as the lines written, until a run in a worker gives them again
     requestEnds: [],      // the index after each request event
     requestStarts: [],    // the index of each request_start event
     latest: Picture.fresh(program),  // the state after every event so far

@@ -162,7 +162,7 @@ const Stepper = (() => {
   function scrollToRequest(request) {
     Session.scrolledTo = request;
     const dialoguePane = $("dialogue");
-    const mark = dialoguePane.querySelector(`[data-request="${request}"]`);
+    const mark = Dialogue.markOf(request);
     if (mark) bringToTop(dialoguePane, mark.getBoundingClientRect().top, 2);
     if ($("trace-pane").open) Trace.showPane();
   }

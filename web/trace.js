@@ -6,7 +6,7 @@ const Trace = (() => {
   const decoder = new TextDecoder("utf-8");  // one for the whole stream: a character may be split between two writes
   const Shown = 2000;  // the trace pane lays out this many lines at a time
   const Kept = 200000;  // and keeps the latest lines only, as a terminal would
-  const Repeated = ["file", "function", "stack"];  // fields whose texts are kept once each
+  const Repeated = ["file", "function", "stack", "text"];  // fields whose texts are kept once each (the menu's lines, say)
   const Text_Line_Within = /\n[^{]/;  // a line that is not JSON, after the first
 
   // The texts that come again and again, kept once each: a long session's events are
@@ -43,7 +43,7 @@ const Trace = (() => {
       }
       json = jsonLines.join("\n");
     }
-    if (json !== "") Session.traceWritten.push(`${json}\n`);
+    if (json !== "" && Session.traceKept) Session.traceKept.push(`${json}\n`);
     // One parse for all: far fewer calls. A JSON line holds no line break of its own.
     const parsed = json === "" ? [] : JSON.parse(`[${json.replaceAll("\n", ",")}]`);
     const paneOpen = $("trace-pane").open;
@@ -118,6 +118,41 @@ const Trace = (() => {
     return state;
   }
 
+  // The JSON lines the program has written: made again by a run on the session's input
+  // in a worker, so that the page need not hold them (a long session's are hundreds of
+  // megabytes), or, until such a run is known to give them, as they were written.
+  function written() {
+    if (Session.traceKept) return Promise.resolve(Session.traceKept.join(""));
+    return replayed(Links.allTyped(), Session.ended);
+  }
+  function replayed(input, ended) {
+    return new Promise((done, failed) => {
+      const worker = new Worker("replay.js");
+      worker.onmessage = ({ data }) => {
+        worker.terminate();
+        data.text().then(done);
+      };
+      worker.onerror = (error) => {
+        worker.terminate();
+        failed(error);
+      };
+      worker.postMessage({ program: Session.program, input, ended });
+    });
+  }
+  // Once the program first waits: a run in a worker to its first wait must give what
+  // this one wrote up to it; from then on the page keeps no JSON line. Where no worker
+  // can be made (a page from the disk, a sandboxed frame) or it gives other lines, they
+  // are kept as written.
+  function tryReplay() {
+    try {
+      replayed(new Uint8Array(0), false).then((again) => {
+        if (again !== "" && Session.traceKept.join("").startsWith(again)) Session.traceKept = null;
+      }, () => {});
+    } catch {
+      // no worker here: the lines stay kept
+    }
+  }
+
   // A whole session's text trace is megabytes: laid out at every frame it would cost
   // more than the program. The pane shows Shown lines of it and says what it left
   // out: the latest, or, while a request is stepped, those from that request's first.
@@ -144,5 +179,5 @@ const Trace = (() => {
     Stepper.bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
-  return { take, stateAt, showPane };
+  return { take, stateAt, showPane, written, tryReplay };
 })();

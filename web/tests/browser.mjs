@@ -12,7 +12,7 @@ import { chromium } from "playwright-core";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { serve } from "./serve.mjs";
 
 const [siteGiven, source, screenshot = "browser-session.png"] = process.argv.slice(2);
@@ -589,6 +589,25 @@ async function openLink(link, timeout = 300000) {
   if ((!during.closed && during.left > 0) || after)
     fail(`while a link is typed (${during.left} of its lines left) the field is ${during.closed ? "closed" : "open"}, after it ${after ? "closed" : "open"}`);
   else console.log("link: the field takes no line while the link's input is typed, and lines again after it");
+  await page.close();
+}
+{
+  // The page holds no JSON line once a run in a worker gave its first ones again: what
+  // it gives back, and what its download holds, a run on the input made again, must be
+  // every JSON line the program wrote, megabytes of them.
+  const bytes = Buffer.from("m\n".repeat(3000));
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(bytes)}&end=1`);
+  const run = spawnSync("node", [path.join(site, "skelvar.js"), "--trace=both"], { input: bytes, maxBuffer: 1 << 28 });
+  const want = run.stderr.toString("latin1").split("\n").filter((line) => line.startsWith("{")).join("\n") + "\n";
+  const got = Buffer.from(await page.evaluate(() => window.stackDemosPage.trace()), "utf-8").toString("latin1");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.evaluate(() => document.getElementById("export-trace").click())]);
+  const saved = fs.readFileSync(await download.path()).toString("latin1");
+  const kept = await page.evaluate(() => window.stackDemosPage.traceKept());
+  if (kept) fail("served over HTTP, the page still keeps the trace's lines: no run in a worker gave them again");
+  if (got !== want || saved !== want)
+    fail(`a trace of ${(want.length / 1e6).toFixed(1)} MB: the page gives back ${got.length} bytes, its download ${saved.length}, ` +
+         `${got === want ? "the same" : "not the same"} and ${saved === want ? "the same" : "not the same"} as the program's`);
+  else console.log(`link: a trace of ${(want.length / 1e6).toFixed(1)} MB made again in a worker, given back and saved exactly`);
   await page.close();
 }
 {

@@ -13,6 +13,7 @@
 //
 // usage: node web/tests/heap.mjs SITE_DIR [SCREENSHOT_DIR]
 import { chromium } from "playwright-core";
+import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { serve } from "./serve.mjs";
@@ -228,6 +229,31 @@ async function checkEveryStep(program, input, request, shown, shot = null) {
   const violations = await page.evaluate(async () => (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.map((n) => n.html.slice(0, 120)).join("; ")})`));
   for (const violation of violations) fail(`${program}: axe-core with the linked lists drawn: ${violation}`);
   if (shots && shot) await page.locator("#picture").screenshot({ path: path.join(shots, shot) });
+  // The step's SVG, in this view: the same records, pointers and nodes as drawn, and an
+  // arrow from each node that addresses a record.
+  const drawnParts = await page.evaluate(() => ({
+    nodes: [...document.querySelectorAll("#stacks .stack .node")].map((n) => `${n.dataset.node}>${n.dataset.next}${n.classList.contains("released") ? " released" : ""}`),
+    pointers: [...document.querySelectorAll("#stacks [data-pointer]")].map((p) => `${p.dataset.pointer}>${p.dataset.to}`),
+    records: [...document.querySelectorAll("#stacks .seqrec")].map((r) => r.dataset.heap),
+    pointing: document.querySelectorAll("#stacks .stack .node[data-points]").length,
+  }));
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("[data-export=svg]")]);
+  const svgText = fs.readFileSync(await download.path(), "utf8");
+  const inSvg = await page.evaluate((text) => {
+    const svg = new DOMParser().parseFromString(text, "image/svg+xml");
+    return {
+      parses: !svg.querySelector("parsererror"),
+      nodes: [...svg.querySelectorAll("rect.node")].map((n) => `${n.dataset.node}>${n.dataset.next}${n.classList.contains("released") ? " released" : ""}`),
+      pointers: [...svg.querySelectorAll("[data-pointer]")].map((p) => `${p.dataset.pointer}>${p.dataset.to}`),
+      records: [...svg.querySelectorAll("rect.seqrec")].map((r) => r.dataset.heap),
+      arrows: svg.querySelectorAll("line.arrow").length,
+    };
+  }, svgText);
+  const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+  if (!inSvg.parses || !same(inSvg.nodes, drawnParts.nodes) || !same(inSvg.pointers, drawnParts.pointers) || !same(inSvg.records, drawnParts.records)
+      || inSvg.arrows !== drawnParts.nodes.length + drawnParts.pointing)
+    fail(`${program}: the step's SVG ${JSON.stringify(inSvg)}, drawn ${JSON.stringify(drawnParts)}`);
+  else console.log(`${program}: the step's SVG holds the linked lists drawn: ${inSvg.records.length} records, ${inSvg.nodes.length} nodes, ${inSvg.arrows} arrows`);
   await page.close();
   console.log(`${program}: ${end - start + 1} steps of request ${request} (${pushesAndPops} pushes and pops among them, ` +
     `${framesChecked} with calls open): the linked lists drawn are the trace's free store, the calls' arguments and locals and the dialogue in step the trace's at every one` +
