@@ -21,9 +21,10 @@ const Drawing = (() => {
   // released) alone, and how many more: a frame's work stays the same however many
   // records there are. A record's card is made once and kept while the record is the same.
   const Shown_Records = 60;
-  const cards = new WeakMap();  // record (a state's, replaced when it changes): its card
-  function recordCard(record) {
-    if (cards.has(record)) return cards.get(record);
+  const cards = [new WeakMap(), new WeakMap()];  // record (a state's, replaced when it changes): its card, in columns and linked
+  function recordCard(record, linked) {
+    const made = cards[linked ? 1 : 0];
+    if (made.has(record)) return made.get(record);
     const card = document.createElement("div");
     card.className = record.released ? "record released" : "record";
     card.dataset.record = record.record;
@@ -32,12 +33,19 @@ const Drawing = (() => {
     name.className = record.nameReleased ? "name released" : "name";
     if (record.nameArray) name.dataset.nameArray = String(record.nameArray);  // its name array's id
     name.textContent = record.name;
-    card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` +
-      (record.released ? " (released)" : ""));
-    cards.set(record, card);
+    if (linked && record.nameArray) {  // the name array a box of its own, where Name points
+      const array = document.createElement("span");
+      array.className = record.nameReleased ? "name-array released" : "name-array";
+      array.append(`char[] ${nodeLabel(record.nameArray)} `, name);
+      card.append(`${record.record} ${nodeLabel(record.heap)}: number ${record.key}, Name \u2192 ${nodeLabel(record.nameArray)}, ` +
+        `${record.mode}${record.released ? " (released)" : ""} `, array);
+    } else {
+      card.append(`${record.record}: number ${record.key}, `, name, `, ${record.mode}` + (record.released ? " (released)" : ""));
+    }
+    made.set(record, card);
     return card;
   }
-  function drawRecords(state, list) {
+  function drawRecords(state, list, linked) {
     if (!list) return;
     const all = [...state.records.values()];
     let shown = all;
@@ -47,7 +55,7 @@ const Drawing = (() => {
         for (const entry of Picture.top(list, Shown_Boxes)) if (typeof entry !== "number") addressed.add(entry.record);
       shown = all.filter((record) => addressed.has(record.record) || record.released).slice(0, Shown_Records);
     }
-    const drawn = shown.map(recordCard);
+    const drawn = shown.map((record) => recordCard(record, linked));
     if (shown.length < all.length) {
       const more = document.createElement("div");
       more.className = "more";
@@ -306,7 +314,7 @@ const Drawing = (() => {
       return item;
     }));
     if (state.program === "brannoch") {
-      drawRecords(state, elements.records);
+      drawRecords(state, elements.records, elements.linked?.checked);
       drawArrows(elements);
     }
   }

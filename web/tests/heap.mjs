@@ -156,7 +156,7 @@ const drawn = (page) => page.evaluate(() => {
     changed: [...item.querySelectorAll("[data-local].changed")].map((span) => span.dataset.local),
   }));
   const records = [...document.querySelectorAll("#records [data-record]")].map((card) =>
-    `${card.dataset.record}:${card.dataset.heap}:${card.querySelector("[data-name-array]")?.dataset.nameArray}`);
+    `${card.dataset.record}:${card.dataset.heap}:${card.querySelector("[data-name-array]")?.dataset.nameArray}:${card.querySelector(".name-array")?.textContent}`);
   const pane = document.getElementById("step-output");
   const output = { upto: pane.dataset.outputUpto, before: [...pane.childNodes].filter((part) => !part.classList?.contains("later") && part.nodeName !== "MARK").map((part) => part.textContent).join(""),
                    now: pane.querySelector("mark")?.textContent ?? "", later: pane.querySelector(".later")?.textContent ?? "" };
@@ -178,10 +178,11 @@ async function checkEveryStep(program, input, request, shown, shot = null) {
   const dialogue = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes()));
   const pageSteps = await page.evaluate(() => window.stackDemosPage.events().length);
   if (pageSteps !== built.length) fail(`${program}: the page has ${pageSteps} steps, the trace ${built.length}`);
-  // Each record's id on the free store and its name array's, from the heap events that came with its make.
+  // Each record's id on the free store and its name array's, from the heap events that came with its make,
+  // and the name array drawn as a box of its own with its id and its text.
   const records = new Set(built.filter((s) => s.event.event === "make").map((s) => {
     const stored = s.heap.find((c) => c.event === "new" && c.type === "StudentRec_T");
-    return `${s.event.record}:${stored.id}:${stored.fields.Name.heap}`;
+    return `${s.event.record}:${stored.id}:${stored.fields.Name.heap}:char[] n${stored.fields.Name.heap} ${stored.fields.Name.text}`;  // its name array a box of its own
   }));
   let framesChecked = 0;
   const start = built.findIndex((s, i) => s.event.event === "request_start" && built.slice(0, i).filter((t) => t.event.event === "request_start").length === request);
