@@ -75,7 +75,7 @@ const Program = (() => {
       // Input that has come is read at once, but the page is given a frame now and then,
       // to draw and to take a click: a long link, or one long line, is read in slices.
       const inSlices = () => {
-        if (performance.now() - Session.lastPause < 30) return deliver();
+        if (performance.now() - Session.lastPause < 40) return deliver();
         Session.lastPause = performance.now();
         return setTimeout(deliver, 0);
       };

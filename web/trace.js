@@ -6,7 +6,7 @@ const Trace = (() => {
   const decoder = new TextDecoder("utf-8");  // one for the whole stream: a character may be split between two writes
   const Shown = 2000;  // the trace pane lays out this many lines at a time
   const Kept = 200000;  // and keeps the latest lines only, as a terminal would
-  const Repeated = ["file", "function", "stack", "text"];  // fields whose texts are kept once each (the menu's lines, say)
+  const Repeated = ["file", "function", "stack"];  // fields whose texts are kept once each
   const Text_Line_Within = /\n[^{]/;  // a line that is not JSON, after the first
 
   // The texts that come again and again, kept once each: a long session's events are
