@@ -514,6 +514,45 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.close();
 }
 
+{
+  // A long dialogue is a few nodes: a full block out of sight is one text node, its
+  // lines typed and its requests' marks put back while it is in sight (1,500 requests
+  // unfolded are over 6,000 nodes).
+  const bytes = Buffer.from("m\n".repeat(1500) + "p 0\n");
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(bytes)}&end=1`);
+  await framesLater(page);
+  const folded = await page.evaluate(() => {
+    const walker = document.createTreeWalker(document.getElementById("dialogue"), NodeFilter.SHOW_ALL);
+    let nodes = 0;
+    while (walker.nextNode()) nodes += 1;
+    return { nodes, blocks: document.querySelectorAll("#dialogue .block").length };
+  });
+  const text = await page.evaluate(() => window.stackDemosPage.shownDialogue());
+  const echoed = await page.evaluate(() => [...document.querySelectorAll("#dialogue .typed")].length);
+  const want = underNode("skelvar", bytes).toString("latin1");
+  // The screen is the dialogue with each line given echoed where the program read it.
+  const shownLength = want.length + bytes.length;
+  await page.check("input[value=step]");
+  await page.fill("#request-choice", "10");
+  await page.dispatchEvent("#request-choice", "change");
+  await framesLater(page);
+  const early = await page.evaluate(() => {
+    const mark = document.querySelector('#dialogue [data-request="10"]');
+    const pane = document.getElementById("dialogue").getBoundingClientRect();
+    const top = mark?.getBoundingClientRect().top;
+    return { mark: mark !== null, inSight: mark !== null && top >= pane.top && top < pane.bottom,
+             typed: mark ? mark.closest(".block").querySelectorAll(".typed").length : 0 };
+  });
+  await page.check("input[value=instant]");
+  await page.waitForFunction(() => !document.querySelector('#dialogue [data-request="10"]'), null, { timeout: 5000 }).catch(() => {});
+  const refolded = await page.evaluate(() => !document.querySelector('#dialogue [data-request="10"]'));
+  if (folded.nodes > 1000 || text.length !== shownLength || echoed > 200 || !early.inSight || early.typed === 0 || !refolded)
+    fail(`a dialogue of ${folded.blocks} blocks: ${folded.nodes} nodes, ${text.length} characters shown of ${shownLength}, ${echoed} lines typed drawn; ` +
+         `request 10 stepped: ${JSON.stringify(early)}; folded again at the end: ${refolded}`);
+  else console.log(`a dialogue of ${folded.blocks} blocks: ${folded.nodes} nodes, all its text shown; an early request stepped unfolds its block, marks and lines typed, folded again once out of sight`);
+  await page.close();
+}
+
 // One session through the input field itself, as a student types it.
 {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
