@@ -98,7 +98,7 @@ const Exercise = (() => {
     const popped = [];
     let outermost = null;
     for (let i = start; i < end; i += 1) {
-      const e = events[i];
+      const e = events.at(i);
       if (e.event === "call") { if (e.depth === 1) outermost = e.function; popped[e.depth] = []; }
       if (e.event !== "push" && e.event !== "pop") continue;
       const which = e.event === "push" ? 0 : 1;

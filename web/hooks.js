@@ -10,7 +10,7 @@ window.stackDemosPage = {
     return text;
   },
   dialogueBytes: () => Array.from(Session.output.all()),
-  events: () => Session.events.slice(),
+  events: () => Session.events.list.slice(),  // those held: all of a session within the budget
   trace: () => Trace.written(),  // a promise
   traceKept: () => Session.traceKept !== null,
   waiting: () => Session.waiting !== null,

@@ -34,7 +34,7 @@ const RequestMap = (() => {
     const baseCases = [];
     let depth = 0;
     for (let i = start; i < end; i += 1) {
-      const e = events[i];
+      const e = events.at(i);
       if (e.event === "call") depth = e.depth;
       else if (e.event === "return") {
         if (Picture.isBaseCase(events, i)) baseCases.push(i);

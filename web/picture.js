@@ -251,8 +251,8 @@ const Picture = (() => {
   }
 
   // Whether events[index] is a base case: a call that returns at once, making no call.
-  const isBaseCase = (events, index) => events[index]?.event === "return" && events[index - 1]?.event === "call"
-    && events[index - 1].depth === events[index].depth;
+  const isBaseCase = (events, index) => events.at(index)?.event === "return" && events.at(index - 1)?.event === "call"
+    && events.at(index - 1).depth === events.at(index).depth;
 
   // What a box says: skelvar's element; brannoch's key, name and mode.
   function entryText(state, entry) {

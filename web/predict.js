@@ -146,8 +146,8 @@ const Predict = (() => {
     let pushBacks = 0;
     const popped = [];  // per depth, what the open calls popped
     let outermost = null;
-    for (let index = start; index < events.length && events[index] !== event; index += 1) {
-      const e = events[index];
+    for (let index = start; index < events.length && events.at(index) !== event; index += 1) {
+      const e = events.at(index);
       if (e.event === "call") { if (e.depth === 1) outermost = e.function; popped[e.depth] = []; }
       if (e.event !== "push" && e.event !== "pop") continue;
       if (outermost === "Print_Stack_R" && e.depth >= 1) listing = e.event === "push" ? [listing[0] + 1, listing[1]] : [listing[0], listing[1] + 1];
@@ -169,16 +169,16 @@ const Predict = (() => {
   // between a return and the push after it leaves the push on the way back.
   function stepBefore(index, start) {
     let at = index - 1;
-    while (at > start && (Session.events[at].event === "local" || Session.events[at].event === "output")) at -= 1;
-    return at >= start ? Session.events[at] : null;
+    while (at > start && (Session.events.at(at).event === "local" || Session.events.at(at).event === "output")) at -= 1;
+    return at >= start ? Session.events.at(at) : null;
   }
 
   // The question before events[index] is shown, or null where the step asks none.
   function question(index, [start, end] = Stepper.span()) {
     const { events } = Session;
-    const event = events[index];
+    const event = events.at(index);
     if (!event || index < start || index >= end) return null;
-    const previous = index > start ? events[index - 1] : null;
+    const previous = index > start ? events.at(index - 1) : null;
     const state = Trace.stateAt(index);
     const frame = state.frames[state.frames.length - 1];
     if (event.file && frame && previous?.event === "call" && event.depth === previous.depth && event.event !== "call")
@@ -198,17 +198,20 @@ const Predict = (() => {
   // push on the way back, the outermost return, a request's end.
   function moment(index) {
     const { events } = Session;
-    const event = events[index];
-    const previous = events[index - 1];
+    const event = events.at(index);
+    const previous = events.at(index - 1);
     if (event.event === "request") return true;
     if (event.event === "return" && event.depth === 1) return true;
-    if (event.event === "call" && event.depth === 2) return !events.slice(Stepper.span()[0], index).some((e) => e.event === "call" && e.depth === 2);
+    if (event.event === "call" && event.depth === 2) {
+      for (let i = Stepper.span()[0]; i < index; i += 1) if (events.at(i).event === "call" && events.at(i).depth === 2) return false;
+      return true;
+    }
     if (Picture.isBaseCase(events, index) && event.depth >= 2) return true;
     const [start] = Stepper.span();
     const back = (i) => event.event === "push" && stepBefore(i, start)?.event === "return";
     if (back(index) && stepBefore(index, start).depth === event.depth + 1) {
-      for (let i = index - 1; i >= start && !(events[i].event === "call" && events[i].depth === 1); i -= 1)
-        if (events[i].event === "push" && back(i)) return false;
+      for (let i = index - 1; i >= start && !(events.at(i).event === "call" && events.at(i).depth === 1); i -= 1)
+        if (events.at(i).event === "push" && back(i)) return false;
       return true;
     }
     return false;
@@ -220,7 +223,7 @@ const Predict = (() => {
     const forced = predict.forced === index;  // a lecture script's question
     if ((predict.when === "never" && !forced) || predict.answers.has(index)) return false;
     if (predict.open && predict.open.index === index) return true;
-    if (!forced && predict.when === "moments" && (!Session.events[index] || !moment(index))) return false;
+    if (!forced && predict.when === "moments" && (!Session.events.at(index) || !moment(index))) return false;
     const asked = question(index);
     if (!asked) return false;
     predict.open = { index, ...asked };
@@ -247,7 +250,7 @@ const Predict = (() => {
     open.verdict = right ? `The run's next step: ${open.said}.`
       : `${chosen?.model ? `That is what you would see if ${Models[chosen.model]}. ` : ""}` +
         `The run's next step: ${open.said}. ${sentence(chosen?.explain ?? "")}.`;
-    Embed.tell("answer", { request: Session.events[Session.requestStarts[request]].index, step: open.index - Stepper.span()[0],
+    Embed.tell("answer", { request: Session.requestIndex[request], step: open.index - Stepper.span()[0],
       question: open.kind, choice: value, right, score: score(predict.total) });
     Session.cursor = open.index + 1;
     show(false);

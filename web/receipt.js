@@ -31,7 +31,7 @@ const Receipt = (() => {
       answers: Session.exercise.questions.filter((q) => q.answer !== undefined).map((q, n) =>
         ({ question: n + 1, request: q.line, given: q.given, right: q.right, answered: q.answeredAt })),
     };
-    const receipt = { receipt: 1, program: Session.program, version: Session.events[0]?.version ?? "",
+    const receipt = { receipt: 1, program: Session.program, version: Session.version,
       input: Links.toBase64url(Links.allTyped()), ended: Session.ended, dialogue: { bytes: output.length, digest: digest(output) },
       predictions, exercise, score: { predict: score(predictions), exercise: exercise ? score(exercise.answers) : null } };
     return `${JSON.stringify(receipt, null, 1)}\n`;
@@ -42,7 +42,7 @@ const Receipt = (() => {
   function verify(receipt) {
     const reasons = [];
     if (receipt.receipt !== 1) return ["this file is no receipt of this page"];
-    const version = Session.events[0]?.version;
+    const version = Session.version;
     if (receipt.version !== version) reasons.push(`it was made with version ${receipt.version}; this page runs ${version}`);
     const output = Session.output.all();
     if (output.length < receipt.dialogue.bytes || digest(output.subarray(0, receipt.dialogue.bytes)) !== receipt.dialogue.digest)
@@ -73,7 +73,7 @@ const Receipt = (() => {
     receipt.exercise.answers.forEach((answer, n) => {
       const question = questions[n];
       request += question ? Exercise.setupRequests(question) : 0;
-      const event = Session.events[Session.requestEnds[request] - 1];
+      const event = Session.requestMade[request];
       request += 1;
       const where = `exercise question ${n + 1}`;
       if (!question || !event || event.request !== answer.request[0]) return reasons.push(`${where}: the run has no such request`);

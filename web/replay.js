@@ -2,7 +2,8 @@
 // programs are deterministic (a seeded generator, no clock), so its trace is the one
 // the page's run wrote. Asked { program, input, ended }, it answers with the JSON lines
 // the run wrote until it waited for more input (or, the input ended, until its end),
-// as a Blob of their bytes.
+// as a Blob of their bytes; given range { after, upto }, with the lines after the
+// after-th request's end up to the upto-th's, as text.
 "use strict";
 
 // The runtime ends a program by throwing ExitStatus, after onExit has answered.
@@ -11,14 +12,42 @@ self.addEventListener("error", (event) => { if (quiet(event.error)) event.preven
 self.addEventListener("unhandledrejection", (event) => { if (quiet(event.reason)) event.preventDefault(); });
 
 self.onmessage = ({ data }) => {
-  const { program, input, ended } = data;
+  const { program, input, ended, range } = data;
   const written = [];
   let at = 0;
   let answered = false;
   const answer = () => {
     if (answered) return;
     answered = true;
-    self.postMessage(new Blob(written));
+    self.postMessage(range ? kept.join("\n") : new Blob(written));
+  };
+  // With a range: each line looked at once, those before it only counted.
+  const End = '{"event":"request",';
+  const decoder = new TextDecoder();
+  const kept = [];
+  let seen = 0;  // requests ended
+  let pending = "";
+  const take = (bytes) => {
+    const text = pending + decoder.decode(bytes, { stream: true });
+    const lastBreak = text.lastIndexOf("\n");
+    pending = text.slice(lastBreak + 1);
+    let start = 0;
+    while (!answered && start <= lastBreak) {
+      if (seen < range.after) {  // skipped: to the next request's end, if this text holds one
+        const here = text.startsWith(End, start);
+        const at = here ? start : text.indexOf(`\n${End}`, start);
+        const found = here ? start : at + 1;
+        if (at < 0 || found > lastBreak) break;
+        seen += 1;
+        start = text.indexOf("\n", found) + 1;
+        continue;
+      }
+      const end = text.indexOf("\n", start);
+      const line = text.slice(start, end);
+      if (seen >= range.after) kept.push(line);
+      if (line.startsWith(End) && ++seen === range.upto) answer();
+      start = end + 1;
+    }
   };
   self.Module = {
     arguments: ["--trace=both"],
@@ -34,7 +63,8 @@ self.onmessage = ({ data }) => {
       }),
       ready: () => at < input.length || ended,
       write: (stream, bytes) => {
-        if (stream === 2) written.push(bytes.slice());
+        if (stream === 2 && range) take(bytes);
+        else if (stream === 2) written.push(bytes.slice());
         return true;
       },
       errorJoinsOutput: () => false,

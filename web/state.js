@@ -18,6 +18,34 @@ class Waiting {
   }
 }
 
+// The trace's steps, each by its index in the whole session. The page holds those of
+// its latest requests (Trace's budget) and, while one is stepped, an earlier request
+// made again by a run in a worker (again: its first index, its steps, the state before
+// them); at() answers undefined for a step it holds not.
+class Steps {
+  constructor() {
+    this.base = 0;  // the index of list[0]: the steps before it are no longer held
+    this.list = [];
+    this.again = null;
+  }
+  get length() { return this.base + this.list.length; }
+  at(index) {
+    if (index >= this.base) return this.list[index - this.base];
+    const again = this.again;
+    return again !== null && index >= again.base ? again.list[index - again.base] : undefined;
+  }
+  holds(from, to) {  // every step of [from, to)
+    const again = this.again;
+    return from >= this.base || (again !== null && from >= again.base && to <= again.base + again.list.length);
+  }
+  push(step) { this.list.push(step); }
+  last() { return this.list[this.list.length - 1]; }
+  dropBefore(index) {
+    this.list = this.list.slice(index - this.base);
+    this.base = index;
+  }
+}
+
 const Session = (() => {
   const params = new URLSearchParams(location.search);
   const fragment = new URLSearchParams(location.hash.slice(1));
@@ -53,13 +81,16 @@ const Session = (() => {
     scrolledTo: -1,       // the request the panes were last scrolled to
 
     // The trace.
-    events: [],           // the JSON trace, an object a step (the free store's changes go with one)
-    heapWaiting: [],      // the free store's events that wait for the next step
+    events: new Steps(),  // the JSON trace, an object a step (the free store's changes go with one)
+    version: "",          // the program's, from the trace's start
+    requestIndex: [],     // each request's number as the trace gives it
+    requestMade: [],      // each request's letter and its pushes and pops: { request, pushes, pops }
     traceKept: [],        // the same as the lines written, until a run in a worker gives them again
     requestEnds: [],      // the index after each request event
     requestStarts: [],    // the index of each request_start event
     latest: Picture.fresh(program),  // the state after every event so far
-    checkpoints: [],      // checkpoints[k]: the state at requestEnds[k]
+    checkpoints: [],      // checkpoints[k]: the state at requestEnds[k] (of requests let go, every 64th)
+    checkpointsLetGo: 0,  // the checkpoints before this one are of requests let go
     pendingTrace: "",     // a line not yet ended
     texts: new Map(),     // the texts that come again and again, kept once each
     traceText: [],        // the text trace's latest lines

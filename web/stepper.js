@@ -60,7 +60,7 @@ const Stepper = (() => {
     const state = Trace.stateAt(cursor);
     // Step 0 of a request is its start: the event before it (the program's start-up, the
     // last request's end) is none of its steps.
-    const made = cursor > start || (cursor > 0 && shownRequest() < 0) ? events[cursor - 1] : null;
+    const made = cursor > start || (cursor > 0 && shownRequest() < 0) ? events.at(cursor - 1) : null;
     Drawing.draw(state, elements, Session.mode === "instant" ? null : made);
     $("step").textContent = made ? Picture.describe(state, made) : "";
     const located = made && made.file ? made : null;
@@ -75,7 +75,7 @@ const Stepper = (() => {
       (cursor > start ? `: ${$("step").textContent}` : ""));
     const request = shownRequest();
     $("where").textContent = request < 0 ? "before the first request"
-      : `step ${cursor - start} of ${end - start} of request ${events[Session.requestStarts[request]].index}` +
+      : `step ${cursor - start} of ${end - start} of request ${Session.requestIndex[request]}` +
         (request === Session.requestStarts.length - 1 ? " (the latest)" : "");
     fillChoices();
     Predict.draw();
@@ -93,7 +93,7 @@ const Stepper = (() => {
   function dialogueInStep(start, cursor, end) {
     const parts = { before: "", now: "", later: "", upto: null };
     for (let i = start; i < end; ++i) {
-      const event = Session.events[i];
+      const event = Session.events.at(i);
       if (event.event !== "output") continue;
       const text = Picture.nameText(event.text);
       if (i < cursor - 1) parts.before += text;
@@ -133,9 +133,8 @@ const Stepper = (() => {
   // The request stepped through (its number among the session's requests), and its
   // events' span [start, end).
   function shownRequest() { return Session.chosen >= 0 ? Session.chosen : Session.requestStarts.length - 1; }
-  function span() {
+  function span(request = shownRequest()) {
     const { requestStarts, requestEnds, events } = Session;
-    const request = shownRequest();
     if (request < 0) return [0, events.length];
     const end = request < requestEnds.length && requestEnds[request] > requestStarts[request]
       ? requestEnds[request] : events.length;
@@ -178,10 +177,12 @@ const Stepper = (() => {
 
   // A moment of a request shown, as a lecture's anchor asks.
   function showAt(request, index) {
-    setMode("step");
-    Session.chosen = request;
-    Session.cursor = index;
-    scheduleDraw();
+    held(request, () => {
+      setMode("step");
+      Session.chosen = request;
+      Session.cursor = index;
+      scheduleDraw();
+    });
   }
 
   function setMode(chosenMode) {
@@ -190,6 +191,7 @@ const Stepper = (() => {
     clearInterval(Session.timer);
     if (chosenMode === "instant") {
       Session.chosen = -1;
+      Session.events.again = null;  // a request made again is let go with it
       Session.cursor = Session.events.length;
       Session.scrolledTo = -1;
       scrollDown($("dialogue"));
@@ -232,7 +234,7 @@ const Stepper = (() => {
     fromDefault();
     const [, end] = span();
     let at = Session.cursor;
-    while (at < end && Session.events[at].event !== "call") at += 1;
+    while (at < end && Session.events.at(at).event !== "call") at += 1;
     moveTo(at + 1);
   }
   function returnOfCall() {
@@ -240,7 +242,7 @@ const Stepper = (() => {
     const [, end] = span();
     const depth = started ? 1 : Trace.stateAt(Session.cursor).frames.length;
     let at = Session.cursor;
-    while (at < end && !(Session.events[at].event === "return" && Session.events[at].depth === depth)) at += 1;
+    while (at < end && !(Session.events.at(at).event === "return" && Session.events.at(at).depth === depth)) at += 1;
     moveTo(depth === 0 ? end : at + 1);
   }
   // Play: from one event a second (0) to the whole request in about three seconds (10).
@@ -258,20 +260,46 @@ const Stepper = (() => {
     if (by > 0) scheduleDraw();
     if (Session.cursor < end) return;
     if (Session.chosen >= 0 && Session.chosen < Session.requestStarts.length - 1) {  // on to the request that came meanwhile
-      Session.chosen += 1;
-      Session.cursor = span()[0];
+      const next = Session.chosen + 1;
+      clearInterval(Session.timer);  // while it is made again, if it must be
+      held(next, () => {
+        Session.chosen = next;
+        Session.cursor = span()[0];
+        if (Session.mode === "play") Session.timer = setInterval(play, 1000 / 60);
+      });
     } else {
       Session.chosen = -1;  // the latest: what comes next is followed
     }
   }
 
+  // Then, once request's steps are held: a request the page let go is made again
+  // first (the status says so meanwhile); the request made again before is let go.
+  function held(request, then) {
+    const [start, end] = span(request);
+    if (Session.events.holds(start, end)) {
+      if (start >= Session.events.base) Session.events.again = null;
+      return then();
+    }
+    const status = $("status");
+    status.textContent = `Request ${request} is made again: the page holds only its latest requests' steps.`;
+    return Trace.makeAgain(request).then(() => {
+      if (status.textContent.startsWith(`Request ${request} is made again`)) status.textContent = "";
+      then();
+      scheduleDraw();
+    }, (error) => {
+      status.textContent = `Request ${request} could not be made again (${error.message ?? error}): it cannot be stepped.`;
+    });
+  }
+
   function chooseRequest() {
     const last = Session.requestStarts.length - 1;
     const request = Math.max(0, Math.min(last, Math.floor(Number($("request-choice").value) || 0)));
-    Session.chosen = request === last ? -1 : request;
-    if (Session.mode === "instant") setMode("step");
-    Session.cursor = span()[0];
-    scheduleDraw();
+    held(request, () => {
+      Session.chosen = request === last ? -1 : request;
+      if (Session.mode === "instant") setMode("step");
+      Session.cursor = span()[0];
+      scheduleDraw();
+    });
   }
 
   function start() {

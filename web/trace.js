@@ -58,26 +58,31 @@ const Trace = (() => {
 
   // The free store's events wait for the next step: those from an operation told at
   // its end (from its first record made) go with it, the others with the step before.
-  function keep(event) {
-    if (Picture.Heap_Events.has(event.event)) {
-      Session.heapWaiting.push(event);
-      return;
-    }
-    const waiting = Session.heapWaiting;
-    if (waiting.length > 0) {
-      Session.heapWaiting = [];
-      const made = Picture.Told_At_End.has(event.event) ? waiting.findIndex((change) => change.event === "new") : -1;
-      const before = made < 0 ? waiting : waiting.slice(0, made);
-      if (made >= 0) event.heap = waiting.slice(made);
-      if (before.length > 0) toStepBefore(before);
-    }
-    keepStep(event);
+  // A folder takes events one at a time and gives each step, and the changes that join
+  // the step before, as they come: for the page's own run and for a run made again.
+  function folder(step, toBefore) {
+    let waiting = [];
+    return (event) => {
+      if (Picture.Heap_Events.has(event.event)) {
+        waiting.push(event);
+        return;
+      }
+      if (waiting.length > 0) {
+        const made = Picture.Told_At_End.has(event.event) ? waiting.findIndex((change) => change.event === "new") : -1;
+        const before = made < 0 ? waiting : waiting.slice(0, made);
+        if (made >= 0) event.heap = waiting.slice(made);
+        waiting = [];
+        if (before.length > 0) toBefore(before);
+      }
+      step(event);
+    };
   }
+  const keep = folder(keepStep, toStepBefore);
 
   // Changes of the free store after the step before was applied: they join it.
   function toStepBefore(changes) {
     const { events, checkpoints, requestEnds } = Session;
-    const last = events[events.length - 1];
+    const last = events.last();
     if (!last) return;
     last.heap = last.heap ? last.heap.concat(changes) : changes;
     for (const change of changes) Session.latest.heap.apply(change);
@@ -91,30 +96,95 @@ const Trace = (() => {
     Session.costs.before(event, Session.latest);
     if (event.event === "request") Session.costsChanged = true;
     Picture.apply(Session.latest, event);
+    if (event.event === "start") Session.version = event.version;
     if (event.event === "request") {
       Embed.tell("request", { index: event.index, request: event.request, pushes: event.pushes, pops: event.pops });
       requestEnds.push(events.length);
       Session.checkpoints.push(Picture.copy(Session.latest));
+      Session.requestMade.push({ request: event.request, pushes: event.pushes, pops: event.pops });
       if (requestEnds.length - 1 === Session.linkedStep.request) Stepper.openLinkedStep();
       Exercise.requestDone(event);
       Lecture.requestDone();
+      withinBudget();
     }
     if (event.event === "request_start") {
       Dialogue.markRequest(requestStarts.length);
       requestStarts.push(events.length - 1);
+      Session.requestIndex.push(event.index);
       if (Session.mode !== "instant" && Session.chosen < 0) Session.cursor = events.length - 1;  // following: the new request, from its start
     }
   }
 
+  // The steps the page holds: its latest requests', as many as fit in Budget (the
+  // latest always, however long, and the one stepped), so that a session of any
+  // length holds about the same. An earlier request is made again when it is stepped
+  // (makeAgain). Of the states at the requests' ends, those of the requests let go
+  // are kept only every Sparse requests: a request made again starts from one.
+  const Budget = 200000;  // about two 100-element complements' steps, some 35 MB
+  const Sparse = 64;
+  function withinBudget() {
+    const { events, requestEnds, requestStarts, checkpoints } = Session;
+    if (events.length - events.base <= Budget) return;
+    let low = 0;  // the first request whose end leaves at most Budget steps after it
+    let high = requestEnds.length - 1;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (events.length - requestEnds[middle] <= Budget) high = middle;
+      else low = middle + 1;
+    }
+    let cut = requestEnds[Math.min(low, requestEnds.length - 2)] ?? 0;  // the latest request stays whole
+    const stepped = Session.chosen;
+    if (stepped >= 0 && requestStarts[stepped] >= events.base && requestStarts[stepped] < cut)
+      cut = stepped > 0 ? requestEnds[stepped - 1] : 0;
+    if (cut <= events.base) return;
+    for (; requestEnds[Session.checkpointsLetGo] < cut; Session.checkpointsLetGo += 1)
+      if (Session.checkpointsLetGo % Sparse !== Sparse - 1) checkpoints[Session.checkpointsLetGo] = undefined;
+    events.dropBefore(cut);
+  }
+
+  // Request r's steps held again (a promise): a run of the program in a worker on the
+  // session's input gives the JSON lines from the last state kept before it to its
+  // end; they must make the steps that were made the first time (as many, the same
+  // request with the same pushes and pops), or it is refused.
+  function makeAgain(r) {
+    const { events, requestEnds, checkpoints } = Session;
+    let c = r - 1;
+    while (c >= 0 && checkpoints[c] === undefined) c -= 1;
+    const from = c >= 0 ? requestEnds[c] : 0;
+    const base = r > 0 ? requestEnds[r - 1] : 0;
+    return replayed(Links.allTyped(), Session.ended, { after: c + 1, upto: r + 1 }).then((text) => {
+      const steps = [];
+      const fold = folder((step) => steps.push(step), (changes) => {
+        const last = steps[steps.length - 1];
+        if (last) last.heap = last.heap ? last.heap.concat(changes) : changes;
+      });
+      for (const line of text.split("\n")) if (line.startsWith("{")) fold(JSON.parse(line));
+      const made = steps[steps.length - 1];
+      const first = Session.requestMade[r];
+      if (steps.length !== requestEnds[r] - from || made?.event !== "request" || made.request !== first.request ||
+          made.pushes !== first.pushes || made.pops !== first.pops)
+        throw new Error(`request ${r} made again is not the request made the first time`);
+      const state = c >= 0 ? Picture.copy(checkpoints[c]) : Picture.fresh(Session.program);
+      for (let i = from; i < base; i += 1) Picture.apply(state, steps[i - from]);
+      events.again = { base, list: steps.slice(base - from), state };
+    });
+  }
+
   // The state after events[0 .. index): rebuilt from the last request's end before it,
-  // never from the first event.
+  // never from the first event (in a request made again, from the state before it).
   function stateAt(index) {
     const { events, requestEnds, checkpoints } = Session;
     if (index === events.length) return Session.latest;
+    const { again } = events;
+    if (index < events.base && again !== null && index >= again.base) {
+      const state = Picture.copy(again.state);
+      for (let i = again.base; i < index; ++i) Picture.apply(state, events.at(i));
+      return state;
+    }
     let k = requestEnds.length - 1;
     while (k >= 0 && requestEnds[k] > index) k -= 1;
     const state = k >= 0 ? Picture.copy(checkpoints[k]) : Picture.fresh(Session.program);
-    for (let i = k >= 0 ? requestEnds[k] : 0; i < index; ++i) Picture.apply(state, events[i]);
+    for (let i = k >= 0 ? requestEnds[k] : 0; i < index; ++i) Picture.apply(state, events.at(i));
     return state;
   }
 
@@ -125,18 +195,22 @@ const Trace = (() => {
     if (Session.traceKept) return Promise.resolve(Session.traceKept.join(""));
     return replayed(Links.allTyped(), Session.ended);
   }
-  function replayed(input, ended) {
+  // A run in a worker: all it wrote until it waited for more input, or, given the
+  // requests' range, the lines after the end of request number after (counted from 1)
+  // to the end of request number upto.
+  function replayed(input, ended, range = null) {
     return new Promise((done, failed) => {
       const worker = new Worker("replay.js");
       worker.onmessage = ({ data }) => {
         worker.terminate();
-        data.text().then(done);
+        if (typeof data === "string") done(data);
+        else data.text().then(done);
       };
       worker.onerror = (error) => {
         worker.terminate();
         failed(error);
       };
-      worker.postMessage({ program: Session.program, input, ended });
+      worker.postMessage({ program: Session.program, input, ended, range });
     });
   }
   // Once the program first waits: a run in a worker to its first wait must give what
@@ -161,7 +235,7 @@ const Trace = (() => {
     Session.traceChanged = false;
     const request = Stepper.shownRequest();
     const header = Session.mode === "instant" || request < 0 ? null
-      : `| request ${Session.events[Session.requestStarts[request]].index}:`;
+      : `| request ${Session.requestIndex[request]}:`;
     let first = header ? traceText.findLastIndex((line) => line.startsWith(header)) : -1;
     const found = first >= 0;
     if (!found) first = Math.max(0, traceText.length - Shown);
@@ -179,5 +253,5 @@ const Trace = (() => {
     Stepper.bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
-  return { take, stateAt, showPane, written, tryReplay };
+  return { take, stateAt, showPane, written, tryReplay, makeAgain };
 })();

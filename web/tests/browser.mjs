@@ -514,45 +514,6 @@ for (const program of ["skelvar", "brannoch"]) {
   await page.close();
 }
 
-{
-  // A long dialogue is a few nodes: a full block out of sight is one text node, its
-  // lines typed and its requests' marks put back while it is in sight (1,500 requests
-  // unfolded are over 6,000 nodes).
-  const bytes = Buffer.from("m\n".repeat(1500) + "p 0\n");
-  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(bytes)}&end=1`);
-  await framesLater(page);
-  const folded = await page.evaluate(() => {
-    const walker = document.createTreeWalker(document.getElementById("dialogue"), NodeFilter.SHOW_ALL);
-    let nodes = 0;
-    while (walker.nextNode()) nodes += 1;
-    return { nodes, blocks: document.querySelectorAll("#dialogue .block").length };
-  });
-  const text = await page.evaluate(() => window.stackDemosPage.shownDialogue());
-  const echoed = await page.evaluate(() => [...document.querySelectorAll("#dialogue .typed")].length);
-  const want = underNode("skelvar", bytes).toString("latin1");
-  // The screen is the dialogue with each line given echoed where the program read it.
-  const shownLength = want.length + bytes.length;
-  await page.check("input[value=step]");
-  await page.fill("#request-choice", "10");
-  await page.dispatchEvent("#request-choice", "change");
-  await framesLater(page);
-  const early = await page.evaluate(() => {
-    const mark = document.querySelector('#dialogue [data-request="10"]');
-    const pane = document.getElementById("dialogue").getBoundingClientRect();
-    const top = mark?.getBoundingClientRect().top;
-    return { mark: mark !== null, inSight: mark !== null && top >= pane.top && top < pane.bottom,
-             typed: mark ? mark.closest(".block").querySelectorAll(".typed").length : 0 };
-  });
-  await page.check("input[value=instant]");
-  await page.waitForFunction(() => !document.querySelector('#dialogue [data-request="10"]'), null, { timeout: 5000 }).catch(() => {});
-  const refolded = await page.evaluate(() => !document.querySelector('#dialogue [data-request="10"]'));
-  if (folded.nodes > 1000 || text.length !== shownLength || echoed > 200 || !early.inSight || early.typed === 0 || !refolded)
-    fail(`a dialogue of ${folded.blocks} blocks: ${folded.nodes} nodes, ${text.length} characters shown of ${shownLength}, ${echoed} lines typed drawn; ` +
-         `request 10 stepped: ${JSON.stringify(early)}; folded again at the end: ${refolded}`);
-  else console.log(`a dialogue of ${folded.blocks} blocks: ${folded.nodes} nodes, all its text shown; an early request stepped unfolds its block, marks and lines typed, folded again once out of sight`);
-  await page.close();
-}
-
 // One session through the input field itself, as a student types it.
 {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -649,6 +610,83 @@ async function openLink(link, timeout = 300000) {
   else console.log(`link: a trace of ${(want.length / 1e6).toFixed(1)} MB made again in a worker, given back and saved exactly`);
   await page.close();
 }
+{
+  // A session past the page's budget of steps: the earliest requests are let go, and
+  // one stepped again is made again by a run in a worker, step for step what a page
+  // that never let it go shows (the step's words, the stacks, the calls, the dialogue in step).
+  const round = "s 0 100 1\ns 1 100 2\nw 0 1 2\np 0\n";
+  const opened = async (input) => (await openLink(`${base}?program=skelvar#in=${b64url(Buffer.from(input))}&end=1`)).page;
+  const long = await opened(round.repeat(6));
+  const short = await opened(round);
+  const look = (page, steps) => page.evaluate(async (wanted) => {
+    document.querySelector("input[value=step]").click();
+    const choice = document.getElementById("request-choice");
+    choice.value = "2";
+    choice.dispatchEvent(new Event("change"));
+    const status = document.getElementById("status");
+    while ((Stepper.span()[0] !== Session.requestStarts[2] || !Session.events.holds(...Stepper.span())) &&
+           !status.textContent.includes("could not be made again"))
+      await new Promise((later) => setTimeout(later, 10));
+    const seen = [];
+    for (const at of wanted) {
+      const slider = document.getElementById("slider");
+      slider.value = String(at);
+      slider.dispatchEvent(new Event("input"));
+      await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      seen.push(["step", "stacks", "frames", "step-output"].map((id) => document.getElementById(id).textContent).join(" | "));
+    }
+    return { seen, span: Stepper.span(), base: Session.events.base, held: Session.events.list.length, status: status.textContent };
+  }, steps);
+  const steps = Array.from({ length: 25 }, (_, i) => i * 1960).concat([1, 2, 47028]);
+  const [again, first] = [await look(long, steps), await look(short, steps)];
+  const differ = steps.filter((_, i) => again.seen[i] !== first.seen[i]);
+  if (again.base === 0 || again.span.join() !== first.span.join() || differ.length > 0)
+    fail(`past the budget (${again.held} steps held from ${again.base}): request 2 made again spans ${again.span}, ` +
+         `first ${first.span}; it differs at steps ${differ.slice(0, 5)} (${again.status})`);
+  else console.log(`past the budget: ${again.held} steps held, the first ${again.base} let go; request 2 made again in a worker, ` +
+                   `the same as first made at ${steps.length} of its steps`);
+  await long.close();
+  await short.close();
+}
+{
+  // A long dialogue is a few nodes: a full block out of sight is one text node, its
+  // lines typed and its requests' marks put back while it is in sight (1,500 requests
+  // unfolded are over 6,000 nodes).
+  const bytes = Buffer.from("m\n".repeat(1500) + "p 0\n");
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(bytes)}&end=1`);
+  await framesLater(page);
+  const folded = await page.evaluate(() => {
+    const walker = document.createTreeWalker(document.getElementById("dialogue"), NodeFilter.SHOW_ALL);
+    let nodes = 0;
+    while (walker.nextNode()) nodes += 1;
+    return { nodes, blocks: document.querySelectorAll("#dialogue .block").length };
+  });
+  const text = await page.evaluate(() => window.stackDemosPage.shownDialogue());
+  const echoed = await page.evaluate(() => [...document.querySelectorAll("#dialogue .typed")].length);
+  const want = underNode("skelvar", bytes).toString("latin1");
+  // The screen is the dialogue with each line given echoed where the program read it.
+  const shownLength = want.length + bytes.length;
+  await page.check("input[value=step]");
+  await page.fill("#request-choice", "10");
+  await page.dispatchEvent("#request-choice", "change");
+  await framesLater(page);
+  const early = await page.evaluate(() => {
+    const mark = document.querySelector('#dialogue [data-request="10"]');
+    const pane = document.getElementById("dialogue").getBoundingClientRect();
+    const top = mark?.getBoundingClientRect().top;
+    return { mark: mark !== null, inSight: mark !== null && top >= pane.top && top < pane.bottom,
+             typed: mark ? mark.closest(".block").querySelectorAll(".typed").length : 0 };
+  });
+  await page.check("input[value=instant]");
+  await page.waitForFunction(() => !document.querySelector('#dialogue [data-request="10"]'), null, { timeout: 5000 }).catch(() => {});
+  const refolded = await page.evaluate(() => !document.querySelector('#dialogue [data-request="10"]'));
+  if (folded.nodes > 1000 || text.length !== shownLength || echoed > 200 || !early.inSight || early.typed === 0 || !refolded)
+    fail(`a dialogue of ${folded.blocks} blocks: ${folded.nodes} nodes, ${text.length} characters shown of ${shownLength}, ${echoed} lines typed drawn; ` +
+         `request 10 stepped: ${JSON.stringify(early)}; folded again at the end: ${refolded}`);
+  else console.log(`a dialogue of ${folded.blocks} blocks: ${folded.nodes} nodes, all its text shown; an early request stepped unfolds its block, marks and lines typed, folded again once out of sight`);
+  await page.close();
+}
+
 {
   // An empty link, ended, ends the input at once: the program says goodbye.
   const { page } = await openLink(`${base}?program=skelvar#in=&end=1`, 20000);

@@ -148,9 +148,9 @@ if (wanted("mixed")) {
   if (result) {
     const { page, took } = result;
     const { heap, nodes } = await measures(page);
-    const events = await page.evaluate(() => Session.events.length);
+    const events = await page.evaluate(() => [Session.events.length, Session.events.list.length]);
     figure(`a mixed session of 2,000 requests with a 100-element complement every tenth ran in ${took} ms; ` +
-           `${heap} MB of JS heap after a collection (goal at most 50), ${events} events held, ${nodes} DOM nodes`);
+           `${heap} MB of JS heap after a collection (goal at most 50), ${events[1]} of its ${events[0]} steps held, ${nodes} DOM nodes`);
     await page.check("input[value=step]");
     const again = await page.evaluate(async () => {
       const choice = document.getElementById("request-choice");
@@ -159,12 +159,17 @@ if (wanted("mixed")) {
         const started = performance.now();
         choice.value = String(request);
         choice.dispatchEvent(new Event("change"));
+        // Until its steps are held (made again, if the page let them go) and drawn.
+        while ((Stepper.span()[0] !== Session.requestStarts[request] || !Session.events.holds(...Stepper.span())) &&
+               !document.getElementById("status").textContent.includes("could not be made again"))
+          await new Promise((later) => setTimeout(later, 5));
         await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         times.push(performance.now() - started);
       }
       return times;
     });
-    figure(`an earlier complement (requests 9, 999, 1989) stepped again in ${again.map(ms).join(", ")} (goal at most 500 ms)`);
+    figure(`an earlier complement (requests 9, 999, 1989) stepped again, made again where the page let it go, in ` +
+           `${again.map(ms).join(", ")} (goal at most 500 ms)`);
     await page.close();
   }
 }
