@@ -115,8 +115,9 @@ const Trace = (() => {
     }
   }
 
-  // The steps the page holds: its latest requests', as many as fit in Budget (the
-  // latest always, however long, and the one stepped), so that a session of any
+  // The steps the page holds: its latest requests', as many as fit in Budget, a
+  // quarter more before some are let go (the latest request always, however long,
+  // and the one stepped), so that a session of any
   // length holds about the same. An earlier request is made again when it is stepped
   // (makeAgain). Of the states at the requests' ends, those of the requests let go
   // are kept only every Sparse requests: a request made again starts from one.
@@ -124,7 +125,9 @@ const Trace = (() => {
   const Sparse = 64;
   function withinBudget() {
     const { events, requestEnds, requestStarts, checkpoints } = Session;
-    if (events.length - events.base <= Budget) return;
+    // Let go a quarter of the budget at a time, not a request: each time the held
+    // steps are copied.
+    if (events.length - events.base <= Budget * 1.25) return;
     let low = 0;  // the first request whose end leaves at most Budget steps after it
     let high = requestEnds.length - 1;
     while (low < high) {
