@@ -154,7 +154,7 @@ const Dialogue = (() => {
 
   // The mark where request begins, its block unfolded first; null where there is none.
   function markOf(request) {
-    const blocks = $("dialogue").children;
+    const blocks = $("dialogue").querySelectorAll(":scope > .block");
     let low = 0;
     let high = blocks.length - 1;
     while (low < high) {  // the last block that begins at or before the request
@@ -168,6 +168,24 @@ const Dialogue = (() => {
     return blocks[low].querySelector(`[data-request="${request}"]`);
   }
 
+  // As a terminal keeps so many lines: the screen keeps the latest Shown_Blocks blocks
+  // (8 MiB of text), and says how much came before; the dialogue saved has every byte.
+  const Shown_Blocks = 512;
+  let leftOut = 0;  // characters no longer shown
+  function keepShown(pane) {
+    const first = pane.querySelector(".block");
+    observer?.unobserve(first);
+    leftOut += first.textContent.length;
+    first.remove();
+    let said = pane.querySelector(".earlier");
+    if (!said) {
+      said = document.createElement("span");
+      said.className = "earlier";
+      pane.prepend(said);
+    }
+    said.textContent = `(${leftOut} earlier characters are not shown here: "Save the dialogue" keeps all of it)\n`;
+  }
+
   // The block the next text goes in: a new one once the last is full and ends a line.
   function into(text) {
     if (!Session.block || (Session.blockLength > Block_Size && Session.blockEndsLine)) {
@@ -176,7 +194,9 @@ const Dialogue = (() => {
       Session.block.dataset.from = String(Session.requestStarts.length);  // the first request it may mark
       if (full) watch(full);
       Session.block.className = "block";
-      $("dialogue").append(Session.block);
+      const pane = $("dialogue");
+      pane.append(Session.block);
+      if (pane.children.length > Shown_Blocks + 1) keepShown(pane);
       Session.blockLength = 0;
     }
     Session.blockLength += text.length;

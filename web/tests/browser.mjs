@@ -688,6 +688,24 @@ async function openLink(link, timeout = 300000) {
 }
 
 {
+  // Past 512 blocks the screen keeps the latest, as a terminal keeps so many lines, and
+  // says how many characters came before: with them, every character is accounted for.
+  const bytes = Buffer.from("m\n".repeat(20000));
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(bytes)}&end=1`);
+  await framesLater(page);
+  const seen = await page.evaluate(() => ({
+    blocks: document.querySelectorAll("#dialogue .block").length,
+    said: document.querySelector("#dialogue .earlier")?.textContent ?? "",
+    shown: window.stackDemosPage.shownDialogue().length,
+    written: Session.output.length,
+  }));
+  const earlier = Number(seen.said.match(/^\((\d+) earlier characters/)?.[1] ?? -1);
+  if (seen.blocks > 513 || earlier + seen.shown !== seen.written + bytes.length)
+    fail(`a dialogue of ${seen.written} bytes: ${seen.blocks} blocks shown, ${seen.shown} characters, and "${seen.said.trim()}"`);
+  else console.log(`a dialogue of ${seen.written} bytes: the latest ${seen.blocks} blocks shown, and ${earlier} earlier characters said`);
+  await page.close();
+}
+{
   // An empty link, ended, ends the input at once: the program says goodbye.
   const { page } = await openLink(`${base}?program=skelvar#in=&end=1`, 20000);
   const dialogue = Buffer.from(await page.evaluate(() => window.stackDemosPage.dialogueBytes())).toString("latin1");
