@@ -1,6 +1,8 @@
 #include "program.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -36,8 +38,8 @@ bool Write_Trace_File(const char *Text, std::size_t Length) {
 
 // The dialogue itself, traced when Trace_Asked says how: onto standard error, or into
 // the file Trace_Path when one is named.
-int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_Asked,
-                 const char *Trace_Path) {
+int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_Asked, const char *Trace_Path,
+                 std::uint64_t Quiet_Requests) {
     if (Trace_Path != nullptr) {
         Trace_File = std::fopen(Trace_Path, "wb");
         if (Trace_File == nullptr) {
@@ -50,7 +52,8 @@ int Run_Dialogue(const Program_T &Program, std::optional<Trace_Format_T> Trace_A
     Attach_Standard_Console();
     std::set_new_handler(Stop_Out_Of_Memory);  // from the trace's first event on
     if (Trace_Asked)
-        Start_Trace(*Trace_Asked, *Program.Trace, Trace_File != nullptr ? Write_Trace_File : nullptr, true);
+        Start_Trace(*Trace_Asked, *Program.Trace, Trace_File != nullptr ? Write_Trace_File : nullptr, true,
+                    Quiet_Requests);
     try {
         (Trace_Asked ? Program.Watched_Run : Program.Run)();
     } catch (const std::bad_alloc &) {  // a size no allocation could meet, say
@@ -74,7 +77,9 @@ constexpr const char *Trace_Options =
     "      --trace=text  the same as --trace\n"
     "      --trace=compact  the JSON Lines' events as compact binary records, for tools\n"
     "      --trace-file=PATH  write the trace into the file PATH instead (with --trace alone\n"
-    "                    as text), keeping standard error for the program's messages\n";
+    "                    as text), keeping standard error for the program's messages\n"
+    "      --trace-after=N  leave the first N requests out of the trace (with --trace\n"
+    "                    alone as text): the rest is written as the whole trace has it\n";
 // Where the manual is: a page of the system's manual, or a page beside the program in
 // the Windows zip.
 #ifdef STACK_DEMOS_MANUAL_HTML
@@ -128,7 +133,16 @@ struct Asked_T {
     bool Version = false;
     std::optional<Trace_Format_T> Trace;
     const char *Trace_Path = nullptr;
+    std::optional<std::uint64_t> Quiet_Requests;
 };
+
+// A count of requests: decimal digits only, as many as fit.
+std::optional<std::uint64_t> Read_Count(std::string_view Digits) {
+    std::uint64_t Count = 0;
+    const auto [End, Error] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Count);
+    if (Digits.empty() || Error != std::errc() || End != Digits.data() + Digits.size()) return std::nullopt;
+    return Count;
+}
 
 // Reads the command line as GNU programs do: short options may be joined (-hV), "--"
 // ends the options, and the programs take no operand. Answers the status to stop
@@ -137,6 +151,7 @@ std::optional<int> Read_Options(const Program_T &Program, bool Traceable, int Ar
                                 Asked_T &Asked) {
     constexpr std::string_view Trace_Value = "--trace=";
     constexpr std::string_view Trace_File_Option = "--trace-file=";
+    constexpr std::string_view Trace_After_Option = "--trace-after=";
     bool Options_Over = false;
     for (int Index = 1; Index < Argc; ++Index) {
         const std::string_view Argument = Argv[Index];
@@ -177,6 +192,13 @@ std::optional<int> Read_Options(const Program_T &Program, bool Traceable, int Ar
             if (Argument.size() == Trace_File_Option.size())
                 return Refuse(Program, "'--trace-file=' names no file");
             Asked.Trace_Path = Argv[Index] + Trace_File_Option.size();
+        } else if (Traceable && Argument.starts_with(Trace_After_Option)) {
+            const std::string_view Value = Argument.substr(Trace_After_Option.size());
+            Asked.Quiet_Requests = Read_Count(Value);
+            if (!Asked.Quiet_Requests)
+                return Refuse(Program,
+                              "invalid argument '" + std::string(Value) +
+                                  "' for '--trace-after'\nIt takes a number of requests, such as 10.");
         } else {
             return Refuse_Option(Program, std::string(Argument));
         }
@@ -198,8 +220,12 @@ int Run(const Program_T &Program, int Argc, const char *const *Argv) {
     if (Asked.Help) return Show_Help(Program, Traceable);
     if (Asked.Version)
         return Show(std::string(Program.Name) + " (stack-demos) " STACK_DEMOS_VERSION "\n" + Licence);
-    if (Asked.Trace_Path != nullptr && !Asked.Trace) Asked.Trace = Trace_Text;
-    return Run_Dialogue(Program, Asked.Trace, Asked.Trace_Path);
+    if ((Asked.Trace_Path != nullptr || Asked.Quiet_Requests) && !Asked.Trace) Asked.Trace = Trace_Text;
+    // A compact record names no function or file that its reader keeps from the enters
+    // before it: started in the middle, it could not be read.
+    if (Asked.Quiet_Requests && Asked.Trace == Trace_Compact)
+        return Refuse(Program, "'--trace-after' does not go with '--trace=compact'");
+    return Run_Dialogue(Program, Asked.Trace, Asked.Trace_Path, Asked.Quiet_Requests.value_or(0));
 }
 
 }  // namespace

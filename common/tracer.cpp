@@ -228,7 +228,9 @@ public:
     // The page reads a utility's locals to name what each of its frames holds.
     void Assigned(unsigned Line, const Named_T &Local) override {
         const Code_Frame_T &Frame = Code.back();
-        if (!Code_Told() && !(Format == Trace_Both && (Frame.Role & Utility_Role) != 0)) return;
+        if (!Code_Told() &&
+            !(Format == Trace_Both && Quiet_Requests == 0 && (Frame.Role & Utility_Role) != 0))
+            return;
         if (Direct()) return Write_Compact_Local(Line, Local, *this);
         Emit(Local_Event{Depth(), Frame.Function, {Frame.File, Line}, Local.Name, Show(Local.Value)});
     }
@@ -304,6 +306,7 @@ public:
             Requests_Since_Checkpoint = 0;
             Checkpointed = true;
         }
+        if (Quiet_Requests > 0) --Quiet_Requests;
         Request = Open_Request_T{};
     }
 
@@ -327,6 +330,10 @@ public:
 
     void Begin() { Emit(Start_Event{Names.Program, STACK_DEMOS_VERSION}); }
 
+    // The events of the next Requests requests are counted, never written: what follows
+    // is written as the whole trace has it.
+    void Quiet_For(std::uint64_t Requests) { Quiet_Requests = Requests; }
+
     std::vector<Trace_Item_T> Entries(const void *Stack) { return Picture(Stack).Items; }
     std::vector<const void *> Program_Stacks() const { return Slots; }
 
@@ -339,7 +346,9 @@ private:
     // The code's own events are the JSON and compact traces' alone: the page's
     // channel (--trace=both) has the stack events and the free store's, as many as it
     // can draw.
-    bool Code_Wanted() const { return Format == Trace_Json || Format == Trace_Compact; }
+    bool Code_Wanted() const {
+        return Quiet_Requests == 0 && (Format == Trace_Json || Format == Trace_Compact);
+    }
     // Whether the code's own events are written, said where each would come; --trace=both
     // writes none of them but tells the output there, as --trace=json does, so that its
     // output events are that trace's own.
@@ -349,7 +358,7 @@ private:
     }
 
     // The free store's events go to the page too: it draws the linked lists from them.
-    bool Heap_Told() { return Code_Told() || Format == Trace_Both; }
+    bool Heap_Told() { return Code_Told() || (Format == Trace_Both && Quiet_Requests == 0); }
 
     // The compact trace writes the code's events straight from what it was told, after
     // the dialogue so far, as Emit would.
@@ -661,6 +670,7 @@ private:
     void Emit(const Trace_Event_T &Event) {
         if (Format != Trace_Text) Tell_Output();  // the page shows the dialogue in step, from --trace=both's
         if (Text_Event(Event)) ++Since_Checkpoint;  // the stack events: the same in every format
+        if (Quiet_Requests > 0) return;
         if (Format != Trace_Text) Write_Machine_Event(Event);
         if (Format != Trace_Text && Format != Trace_Both) return;
         if (!Text_Wanted) return;
@@ -684,6 +694,11 @@ private:
     [[gnu::noinline]] void Tell_New_Output() {
         Told_Written = Output_Written();
         Flush_Console();
+        if (Quiet_Requests > 0) {  // counted: the offsets after it are the whole trace's
+            Output_Offset += Unsaid_Output.size();
+            Unsaid_Output.clear();
+            return;
+        }
         if (Unsaid_Output.empty()) return;
         std::string Bytes;
         Bytes.swap(Unsaid_Output);
@@ -728,6 +743,7 @@ private:
     std::vector<Code_Frame_T> Code;   // every call of the teaching code, innermost last
     Open_Request_T Request;
     std::size_t Since_Checkpoint = 0;  // stack events since the stacks went in full into the JSON
+    std::uint64_t Quiet_Requests = 0;  // requests still to run before the trace is written
     int Requests_Since_Checkpoint = 0;
     bool Checkpointed = false;
     bool Session = false;  // a request has been read
@@ -738,7 +754,8 @@ std::optional<Tracer_T> Tracer;  // the one trace of the run
 
 }  // namespace
 
-void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given, bool Hold) {
+void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given, bool Hold,
+                 std::uint64_t Quiet_Requests) {
     Watch(nullptr);
     Show_Output(nullptr);
     Tracer.emplace(Format, Names);
@@ -747,6 +764,7 @@ void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T
     if (Format != Trace_Text)
         Show_Output([](const char *Text, std::size_t Length) { Tracer->Wrote(Text, Length); });
     Tracer->Begin();
+    Tracer->Quiet_For(Quiet_Requests);
 }
 
 // For the tests alone (tests/common/trace_model.h declares them).

@@ -53,8 +53,10 @@ struct Trace_Names_T {
 // Turns the trace of the program Names on, in Format, onto standard error, or onto
 // Given when one is given (a stream of its own, never joined with the dialogue's),
 // and writes its first event. Any earlier trace is forgotten.
-// Lines onto Given are held and written many at once where Hold says so.
+// Lines onto Given are held and written many at once where Hold says so. The events
+// of the first Quiet_Requests requests are left out (those after them are the whole
+// trace's, offsets and ids alike).
 void Start_Trace(Trace_Format_T Format, const Trace_Names_T &Names, Trace_Sink_T Given = nullptr,
-                 bool Hold = false);
+                 bool Hold = false, std::uint64_t Quiet_Requests = 0);
 
 }  // namespace common

@@ -25,7 +25,9 @@ with 100 elements):
   stack's position at its head) after every operation of the stack's modules, and
   equal the stacks that the stack events build after every request; the output
   events joined are standard output;
-- --trace=compact's records read back as the JSON trace's events, every one.
+- --trace=compact's records read back as the JSON trace's events, every one;
+- --trace-after=K leaves out the first K requests' events and nothing else, as text,
+  JSON and both.
 With --plant, a fault is planted in one session's trace for each of those checks (a
 line off by one, a local's value, a link left out, a byte of dialogue left out), and
 each must be found.
@@ -107,6 +109,34 @@ def check_compact(compact, events):
             raise Failure(f"compact event {number} reads {told}; the JSON trace has {json_told}")
     if len(read) != len(events):
         raise Failure(f"the compact trace has {len(read)} events, the JSON trace {len(events)}")
+
+
+def after_requests(lines, count, marks, last=False):
+    """The lines after the first count requests: a request's first line (or, with last,
+    its last one) starts with marks."""
+    marked = [number for number, line in enumerate(lines) if line.startswith(marks)]
+    if last:
+        return lines[marked[count - 1] + 1:] if count > 0 else lines
+    return lines[marked[count]:] if count < len(marked) else []
+
+
+def check_after(program, lines, plain, text, json_trace, both_trace):
+    """--trace-after=K leaves the first K requests out of each trace: the JSON and both
+    traces are their start event and the whole trace's lines after the K-th request's
+    end, and the text trace the whole one's from the next request's header."""
+    json_lines = json_trace.split(b"\n")[:-1]
+    ends = b'{"event":"request",'
+    count = sum(line.startswith(ends) for line in json_lines) // 2
+    for form, whole in (("json", json_lines), ("both", both_trace.split(b"\n")[:-1])):
+        out, after = run(program, lines, f"--trace={form}", f"--trace-after={count}")
+        kept = [line for line in whole if line.startswith(b"{")]
+        wanted = kept[:1] + after_requests(kept[1:], count, ends, last=True)
+        got = [line for line in after.split(b"\n")[:-1] if line.startswith(b"{")]
+        if out != plain or got != wanted:
+            raise Failure(f"--trace={form} --trace-after={count} is not the whole trace after request {count}")
+    out, after = run(program, lines, f"--trace-after={count}")
+    if out != plain or after.split(b"\n") != after_requests(text.split(b"\n"), count, b"| request "):
+        raise Failure(f"--trace-after={count} is not the whole text trace after request {count}")
 
 
 def check_text(trace):
@@ -611,6 +641,7 @@ def main(name, program):
             widest = max(widest, check_text(text))
             events = parse_json(json_trace, table)
             check_compact(compact, events)
+            check_after(program, lines, plain, text, json_trace, both_trace)
             counted, told = check_json(name, lines, plain, events)
             seen = check_machine(name, events, plain, sources)
             for key in machine_counts:

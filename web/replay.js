@@ -3,7 +3,8 @@
 // the page's run wrote. Asked { program, input, ended }, it answers with the JSON lines
 // the run wrote until it waited for more input (or, the input ended, until its end),
 // as a Blob of their bytes; given range { after, upto }, with the lines after the
-// after-th request's end up to the upto-th's, as text.
+// after-th request's end up to the upto-th's, as text: the program leaves the requests
+// before it out of its trace (--trace-after), so they cost their work alone.
 "use strict";
 
 // The runtime ends a program by throwing ExitStatus, after onExit has answered.
@@ -21,11 +22,12 @@ self.onmessage = ({ data }) => {
     answered = true;
     self.postMessage(range ? kept.join("\n") : new Blob(written));
   };
-  // With a range: each line looked at once, those before it only counted.
+  // With a range: each line looked at once, the start event left out.
   const End = '{"event":"request",';
+  const Start = '{"event":"start",';
   const decoder = new TextDecoder();
   const kept = [];
-  let seen = 0;  // requests ended
+  let seen = range ? range.after : 0;  // requests ended
   let pending = "";
   const take = (bytes) => {
     const text = pending + decoder.decode(bytes, { stream: true });
@@ -33,24 +35,15 @@ self.onmessage = ({ data }) => {
     pending = text.slice(lastBreak + 1);
     let start = 0;
     while (!answered && start <= lastBreak) {
-      if (seen < range.after) {  // skipped: to the next request's end, if this text holds one
-        const here = text.startsWith(End, start);
-        const at = here ? start : text.indexOf(`\n${End}`, start);
-        const found = here ? start : at + 1;
-        if (at < 0 || found > lastBreak) break;
-        seen += 1;
-        start = text.indexOf("\n", found) + 1;
-        continue;
-      }
       const end = text.indexOf("\n", start);
       const line = text.slice(start, end);
-      if (seen >= range.after) kept.push(line);
+      if (!line.startsWith(Start)) kept.push(line);
       if (line.startsWith(End) && ++seen === range.upto) answer();
       start = end + 1;
     }
   };
   self.Module = {
-    arguments: ["--trace=both"],
+    arguments: range ? ["--trace=both", `--trace-after=${range.after}`] : ["--trace=both"],
     onExit: answer,
     stackDemos: {
       // The input as the page gave it; once it is used up the run waits, as the page's did.

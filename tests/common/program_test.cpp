@@ -155,6 +155,36 @@ INSTANTIATE_TEST_SUITE_P(
                           "",
                           "echo: '--trace-file=' names no file\nTry 'echo --help'.\n",
                           true},
+        Command_Line_Case{
+            "trace_after_not_a_count",
+            {"--trace-after=1e3"},
+            2,
+            "",
+            "echo: invalid argument '1e3' for '--trace-after'\nIt takes a number of requests, such "
+            "as 10.\nTry 'echo --help'.\n",
+            true},
+        Command_Line_Case{
+            "trace_after_empty",
+            {"--trace-after="},
+            2,
+            "",
+            "echo: invalid argument '' for '--trace-after'\nIt takes a number of requests, such "
+            "as 10.\nTry 'echo --help'.\n",
+            true},
+        Command_Line_Case{
+            "trace_after_past_any_count",
+            {"--trace-after=18446744073709551616"},
+            2,
+            "",
+            "echo: invalid argument '18446744073709551616' for '--trace-after'\nIt takes a number "
+            "of requests, such as 10.\nTry 'echo --help'.\n",
+            true},
+        Command_Line_Case{"trace_after_compact",
+                          {"--trace=compact", "--trace-after=2"},
+                          2,
+                          "",
+                          "echo: '--trace-after' does not go with '--trace=compact'\nTry 'echo --help'.\n",
+                          true},
         Command_Line_Case{"trace_where_there_is_none",
                           {"--trace"},
                           2,
