@@ -9,28 +9,36 @@ const Picture = (() => {
   const Shown_Boxes = 24;  // a stack shows this many boxes at the most, then how many more
 
   // Values by number (1, 2, ...) kept in chunks that copies share: a copy copies the
-  // list of chunks, a change copies the one chunk it is in, so a checkpoint after each
-  // request costs the same at any size.
+  // map of chunks, a change copies the one chunk it is in, and a chunk left empty is
+  // let go, so a checkpoint after each request costs what is alive, not all that ever
+  // was (the free store's ids are never used again). Numbers only grow, so the map's
+  // order is theirs.
   const Chunk = 64;
   class Chunked {
-    constructor(chunks = [], released = []) {
+    constructor(chunks = new Map(), released = []) {
       this.chunks = chunks;
       this.released = released;  // the numbers released and still shown so
       this.owned = new Set();    // the chunks this copy alone holds
     }
     copyInto(Kind) {
       this.owned.clear();  // shared from now on, by both
-      return new Kind(this.chunks.slice(), this.released.slice());
+      return new Kind(new Map(this.chunks), this.released.slice());
     }
-    at(number) { return this.chunks[Math.floor((number - 1) / Chunk)]?.[(number - 1) % Chunk]; }
+    at(number) { return this.chunks.get(Math.floor((number - 1) / Chunk))?.[(number - 1) % Chunk]; }
     put(number, value) {
-      const chunk = Math.floor((number - 1) / Chunk);
-      if (!this.owned.has(chunk)) {
-        this.chunks[chunk] = this.chunks[chunk] ? this.chunks[chunk].slice() : [];
-        this.owned.add(chunk);
+      const index = Math.floor((number - 1) / Chunk);
+      let chunk = this.chunks.get(index);
+      if (!this.owned.has(index)) {
+        chunk = chunk ? chunk.slice() : [];
+        this.chunks.set(index, chunk);
+        this.owned.add(index);
       }
-      this.chunks[chunk][(number - 1) % Chunk] = value;
+      chunk[(number - 1) % Chunk] = value;
       if (value?.released) this.released.push(number);
+      if (value === undefined && chunk.every((held) => held === undefined)) {
+        this.chunks.delete(index);
+        this.owned.delete(index);
+      }
     }
     // What was released is gone from the next request (records) or step (the heap) on.
     dropReleased() {
@@ -38,7 +46,7 @@ const Picture = (() => {
       this.released = [];
     }
     * values() {
-      for (const chunk of this.chunks) for (const value of chunk ?? []) if (value !== undefined) yield value;
+      for (const chunk of this.chunks.values()) for (const value of chunk) if (value !== undefined) yield value;
     }
   }
 

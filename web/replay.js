@@ -22,7 +22,8 @@ self.onmessage = ({ data }) => {
     answered = true;
     self.postMessage(range ? kept.join("\n") : new Blob(written));
   };
-  // With a range: each line looked at once, the start event left out.
+  // With a range: each line looked at once; the start event is no line of it when
+  // requests before it were left out.
   const End = '{"event":"request",';
   const Start = '{"event":"start",';
   const decoder = new TextDecoder();
@@ -37,7 +38,7 @@ self.onmessage = ({ data }) => {
     while (!answered && start <= lastBreak) {
       const end = text.indexOf("\n", start);
       const line = text.slice(start, end);
-      if (!line.startsWith(Start)) kept.push(line);
+      if (range.after === 0 || !line.startsWith(Start)) kept.push(line);
       if (line.startsWith(End) && ++seen === range.upto) answer();
       start = end + 1;
     }

@@ -613,18 +613,21 @@ async function openLink(link, timeout = 300000) {
 {
   // A session past the page's budget of steps: the earliest requests are let go, and
   // one stepped again is made again by a run in a worker, step for step what a page
-  // that never let it go shows (the step's words, the stacks, the calls, the dialogue in step).
+  // that never let it go shows (the step's words, the stacks, the calls, the dialogue in
+  // step): request 2 from the start, request 66 from the state kept at request 63's end,
+  // the 64 requests before it left out of the worker's trace.
   const round = "s 0 100 1\ns 1 100 2\nw 0 1 2\np 0\n";
+  const prefix = `${round}${"p 0\n".repeat(62)}w 0 1 2\n`;
   const opened = async (input) => (await openLink(`${base}?program=skelvar#in=${b64url(Buffer.from(input))}&end=1`)).page;
-  const long = await opened(round.repeat(6));
-  const short = await opened(round);
-  const look = (page, steps) => page.evaluate(async (wanted) => {
+  const long = await opened(prefix + "w 0 1 2\n".repeat(6));
+  const short = await opened(prefix);
+  const look = (page, request, steps) => page.evaluate(async ([request, wanted]) => {
     document.querySelector("input[value=step]").click();
     const choice = document.getElementById("request-choice");
-    choice.value = "2";
+    choice.value = String(request);
     choice.dispatchEvent(new Event("change"));
     const status = document.getElementById("status");
-    while ((Stepper.span()[0] !== Session.requestStarts[2] || !Session.events.holds(...Stepper.span())) &&
+    while ((Stepper.span()[0] !== Session.requestStarts[request] || !Session.events.holds(...Stepper.span())) &&
            !status.textContent.includes("could not be made again"))
       await new Promise((later) => setTimeout(later, 10));
     const seen = [];
@@ -636,15 +639,26 @@ async function openLink(link, timeout = 300000) {
       seen.push(["step", "stacks", "frames", "step-output"].map((id) => document.getElementById(id).textContent).join(" | "));
     }
     return { seen, span: Stepper.span(), base: Session.events.base, held: Session.events.list.length, status: status.textContent };
-  }, steps);
+  }, [request, steps]);
   const steps = Array.from({ length: 25 }, (_, i) => i * 1960).concat([1, 2, 47028]);
-  const [again, first] = [await look(long, steps), await look(short, steps)];
-  const differ = steps.filter((_, i) => again.seen[i] !== first.seen[i]);
-  if (again.base === 0 || again.span.join() !== first.span.join() || differ.length > 0)
-    fail(`past the budget (${again.held} steps held from ${again.base}): request 2 made again spans ${again.span}, ` +
-         `first ${first.span}; it differs at steps ${differ.slice(0, 5)} (${again.status})`);
-  else console.log(`past the budget: ${again.held} steps held, the first ${again.base} let go; request 2 made again in a worker, ` +
-                   `the same as first made at ${steps.length} of its steps`);
+  for (const request of [2, 66]) {
+    const [again, first] = [await look(long, request, steps), await look(short, request, steps)];
+    const differ = steps.filter((_, i) => again.seen[i] !== first.seen[i]);
+    if (again.base <= first.span[1] || again.span.join() !== first.span.join() || differ.length > 0)
+      fail(`past the budget (${again.held} steps held from ${again.base}): request ${request} made again spans ` +
+           `${again.span}, first ${first.span}; it differs at steps ${differ.slice(0, 5)} (${again.status})`);
+    else console.log(`past the budget: ${again.held} steps held, the first ${again.base} let go; request ${request} made ` +
+                     `again in a worker, the same as first made at ${steps.length} of its steps`);
+  }
+  // The states kept at the requests' ends hold what was alive then, not every record
+  // and node the session ever made: no chunk of theirs is empty.
+  const kept = await long.evaluate(() => {
+    const states = Session.checkpoints.filter((state) => state !== undefined);
+    const chunks = states.flatMap((state) => [...state.heap.chunks.values(), ...state.records.chunks.values()]);
+    return { states: states.length, chunks: chunks.length, empty: chunks.filter((chunk) => chunk.every((v) => v === undefined)).length };
+  });
+  if (kept.empty > 0) fail(`past the budget: ${kept.empty} of the ${kept.chunks} chunks of its ${kept.states} states kept are empty`);
+  else console.log(`past the budget: ${kept.states} states kept, ${kept.chunks} chunks in all, none empty`);
   await long.close();
   await short.close();
 }

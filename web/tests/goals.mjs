@@ -1,6 +1,7 @@
 // The page at any size, in headless Chromium: long sessions' figures, printed and
 // never judged (a shared machine's times vary). What is checked is what is not a time:
-// the dialogue of each link equal to the program's under node, its exit status said.
+// the dialogue of each link equal to the program's under node, its exit status said,
+// and each earlier request stepped again made again.
 //
 // usage: node web/tests/goals.mjs SITE_DIR [PART...]
 //   PART: brannoch-link brannoch-typed skelvar-typed mixed complement long-line m-link
@@ -155,6 +156,7 @@ if (wanted("mixed")) {
     const again = await page.evaluate(async () => {
       const choice = document.getElementById("request-choice");
       const times = [];
+      const refused = [];
       for (const request of [9, 999, 1989]) {
         const started = performance.now();
         choice.value = String(request);
@@ -165,11 +167,13 @@ if (wanted("mixed")) {
           await new Promise((later) => setTimeout(later, 5));
         await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
         times.push(performance.now() - started);
+        if (document.getElementById("status").textContent.includes("could not be made again")) refused.push(request);
       }
-      return times;
+      return { times, refused };
     });
+    if (again.refused.length > 0) fail(`the mixed session: requests ${again.refused} could not be made again`);
     figure(`an earlier complement (requests 9, 999, 1989) stepped again, made again where the page let it go, in ` +
-           `${again.map(ms).join(", ")} (goal at most 500 ms)`);
+           `${again.times.map(ms).join(", ")} (goal at most 500 ms)`);
     await page.close();
   }
 }
