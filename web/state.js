@@ -89,7 +89,7 @@ const Session = (() => {
     requestEnds: [],      // the index after each request event
     requestStarts: [],    // the index of each request_start event
     latest: Picture.fresh(program),  // the state after every event so far
-    checkpoints: [],      // checkpoints[k]: the state at requestEnds[k] (of requests let go, every 64th)
+    checkpoints: [],      // checkpoints[k]: the state at requestEnds[k] (of requests let go, every 16th)
     checkpointsLetGo: 0,  // the checkpoints before this one are of requests let go
     pendingTrace: "",     // a line not yet ended
     texts: new Map(),     // the texts that come again and again, kept once each

@@ -120,9 +120,11 @@ const Trace = (() => {
   // and the one stepped), so that a session of any
   // length holds about the same. An earlier request is made again when it is stepped
   // (makeAgain). Of the states at the requests' ends, those of the requests let go
-  // are kept only every Sparse requests: a request made again starts from one.
+  // are kept only every Sparse requests: a request made again starts from one, the
+  // requests before it left out of the run's trace, so at most Sparse - 1 of them are
+  // traced again.
   const Budget = 200000;  // about two 100-element complements' steps, some 35 MB
-  const Sparse = 64;
+  const Sparse = 16;  // a state kept costs what is alive then, about 2 KB in skelvar
   function withinBudget() {
     const { events, requestEnds, requestStarts, checkpoints } = Session;
     // Let go a quarter of the budget at a time, not a request: each time the held
