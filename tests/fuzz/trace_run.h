@@ -1,6 +1,7 @@
 // Runs a whole program with its trace on, on the fuzzer's bytes: the first byte
-// chooses the format ('j' JSON, 'b' both, anything else text), the rest is the input.
-// Every trace line is checked as it is meant to be read.
+// chooses the format ('j' JSON, 'b' both, anything else text; 'J', 'B' and 'T' the
+// same with the first requests left out of it, as many as the second byte says, up to
+// 7), the rest is the input. Every trace line is checked as it is meant to be read.
 #pragma once
 
 #include <cstddef>
@@ -24,17 +25,23 @@ inline bool Keep(const char *Text, std::size_t Length) {
 
 inline common::Trace_Format_T Format = common::Trace_Text;
 inline const common::Trace_Names_T *Names = nullptr;
+inline std::uint64_t Quiet_Requests = 0;
 
-inline void Start() { common::Start_Trace(Format, *Names, Keep); }
+inline void Start() { common::Start_Trace(Format, *Names, Keep, false, Quiet_Requests); }
 
 inline void Run_Traced(void (*Run)(), const common::Trace_Names_T &Traced, const std::uint8_t *Data,
                        std::size_t Size) {
     if (Size == 0) return;
     const char Choice = static_cast<char>(Data[0]);
-    Format = Choice == 'j' ? common::Trace_Json : Choice == 'b' ? common::Trace_Both : common::Trace_Text;
+    const bool Quiet = (Choice == 'J' || Choice == 'B' || Choice == 'T') && Size >= 2;
+    Format = Choice == 'j' || Choice == 'J'   ? common::Trace_Json
+             : Choice == 'b' || Choice == 'B' ? common::Trace_Both
+                                              : common::Trace_Text;
+    Quiet_Requests = Quiet ? Data[1] % 8 : 0;
+    const std::size_t Skipped = Quiet ? 2 : 1;
     Names = &Traced;
     Checker = trace_lines::Checker_T(Format != common::Trace_Text, Format != common::Trace_Json);
-    Run_On(Run, Data + 1, Size - 1, Start, [] { common::Stop_Watching(0); });
+    Run_On(Run, Data + Skipped, Size - Skipped, Start, [] { common::Stop_Watching(0); });
     Checker.Finish();
 }
 
