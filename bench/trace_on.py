@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """What the trace costs while it is on: the 100-element complement (s 0 100 1,
-s 1 100 2, w 0 1 2) run plain and in each trace form, into a file.
+s 1 100 2, w 0 1 2) run plain and in each trace form, into a file, and with every
+request left out of the trace (--trace-after), as the page's worker runs the requests
+before the one it makes again.
 
 usage: bench/trace_on.py [BUILD_DIR] [--runs N]
        bench/trace_on.py --help
@@ -19,8 +21,10 @@ import sys
 import tempfile
 
 SESSION = b"s 0 100 1\ns 1 100 2\nw 0 1 2\nx\n"
+# The last form leaves every request out of its trace (the farewell stays in): what
+# the page's worker pays for each request before the one it makes again.
 FORMS = [("plain", []), ("--trace", ["--trace"]), ("--trace=compact", ["--trace=compact"]), ("--trace=both", ["--trace=both"]),
-         ("--trace=json", ["--trace=json"])]
+         ("--trace=json", ["--trace=json"]), ("requests left out", ["--trace=both", "--trace-after=3"])]
 
 
 def run(command, trace_path):
