@@ -8,36 +8,49 @@ const Picture = (() => {
   const Slots = ["0", "1", "2", "3", "4", "5"];
   const Shown_Boxes = 24;  // a stack shows this many boxes at the most, then how many more
 
-  // Values by number (1, 2, ...) kept in chunks that copies share: a copy copies the
-  // map of chunks, a change copies the one chunk it is in, and a chunk left empty is
-  // let go, so a checkpoint after each request costs what is alive, not all that ever
-  // was (the free store's ids are never used again). Numbers only grow, so the map's
-  // order is theirs.
+  // Values by number (1, 2, ...) kept in chunks of Chunk, and the chunks in groups of
+  // Chunk, that copies share: a copy copies the short list of groups, a change copies
+  // the group and the chunk it is in, and a chunk left empty is let go, so a
+  // checkpoint after each request costs the same at any size, however many numbers
+  // the session has used (the free store's ids are never used again).
   const Chunk = 64;
+  const Group = Chunk * Chunk;
   class Chunked {
-    constructor(chunks = new Map(), released = []) {
-      this.chunks = chunks;
+    constructor(groups = [], released = []) {
+      this.groups = groups;
       this.released = released;  // the numbers released and still shown so
-      this.owned = new Set();    // the chunks this copy alone holds
+      this.owned = new Set();    // the chunks this copy alone holds, and its groups (-1 - g)
     }
     copyInto(Kind) {
       this.owned.clear();  // shared from now on, by both
-      return new Kind(new Map(this.chunks), this.released.slice());
+      return new Kind(this.groups.slice(), this.released.slice());
     }
-    at(number) { return this.chunks.get(Math.floor((number - 1) / Chunk))?.[(number - 1) % Chunk]; }
+    at(number) {
+      const index = number - 1;
+      return this.groups[Math.floor(index / Group)]?.[Math.floor(index / Chunk) % Chunk]?.[index % Chunk];
+    }
+    // Its own copy of what it changes: the group, then the chunk in it.
+    own(list, at, key) {
+      if (this.owned.has(key)) return list[at];
+      list[at] = list[at] ? list[at].slice() : [];
+      this.owned.add(key);
+      return list[at];
+    }
     put(number, value) {
-      const index = Math.floor((number - 1) / Chunk);
-      let chunk = this.chunks.get(index);
-      if (!this.owned.has(index)) {
-        chunk = chunk ? chunk.slice() : [];
-        this.chunks.set(index, chunk);
-        this.owned.add(index);
-      }
-      chunk[(number - 1) % Chunk] = value;
+      const index = number - 1;
+      const g = Math.floor(index / Group);
+      const c = Math.floor(index / Chunk);
+      const group = this.own(this.groups, g, -1 - g);
+      const chunk = this.own(group, c % Chunk, c);
+      chunk[index % Chunk] = value;
       if (value?.released) this.released.push(number);
       if (value === undefined && chunk.every((held) => held === undefined)) {
-        this.chunks.delete(index);
-        this.owned.delete(index);
+        group[c % Chunk] = undefined;
+        this.owned.delete(c);
+        if (group.every((held) => held === undefined)) {
+          this.groups[g] = undefined;
+          this.owned.delete(-1 - g);
+        }
       }
     }
     // What was released is gone from the next request (records) or step (the heap) on.
@@ -45,8 +58,11 @@ const Picture = (() => {
       for (const number of this.released) if (this.at(number)?.released) this.put(number, undefined);
       this.released = [];
     }
+    * chunks() {
+      for (const group of this.groups) for (const chunk of group ?? []) if (chunk) yield chunk;
+    }
     * values() {
-      for (const chunk of this.chunks.values()) for (const value of chunk) if (value !== undefined) yield value;
+      for (const chunk of this.chunks()) for (const value of chunk) if (value !== undefined) yield value;
     }
   }
 

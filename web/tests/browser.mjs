@@ -654,7 +654,7 @@ async function openLink(link, timeout = 300000) {
   // and node the session ever made: no chunk of theirs is empty.
   const kept = await long.evaluate(() => {
     const states = Session.checkpoints.filter((state) => state !== undefined);
-    const chunks = states.flatMap((state) => [...state.heap.chunks.values(), ...state.records.chunks.values()]);
+    const chunks = states.flatMap((state) => [...state.heap.chunks(), ...state.records.chunks()]);
     return { states: states.length, chunks: chunks.length, empty: chunks.filter((chunk) => chunk.every((v) => v === undefined)).length };
   });
   if (kept.empty > 0) fail(`past the budget: ${kept.empty} of the ${kept.chunks} chunks of its ${kept.states} states kept are empty`);
