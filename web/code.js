@@ -29,11 +29,11 @@ const Code = (() => {
     return [first, last];
   }
 
-  // Shows where event (with its file and line) was made; callers: the calling lines
+  // Shows where event (with its file and line, and a test's outcome) was made; callers: the calling lines
   // of the open calls. redraw is called when a file arrives.
   let drawn = "";  // what the pane shows now: drawn again only when that changes
   function draw(event, callers, elements, redraw) {
-    const wanted = event && event.file ? `${event.file}:${event.line}:${callers.map((c) => `${c.file}:${c.line}`)}:${files.get(event.file)?.length}` : "";
+    const wanted = event && event.file ? `${event.file}:${event.line}:${event.outcome}:${callers.map((c) => `${c.file}:${c.line}`)}:${files.get(event.file)?.length}` : "";
     if (wanted === drawn && wanted !== "") return;
     drawn = wanted;
     if (!event || !event.file) {
@@ -56,6 +56,7 @@ const Code = (() => {
       row.dataset.number = String(index + 1);  // shown before the line by the style sheet
       row.textContent = all[index];
       if (index + 1 === event.line) Object.assign(row.dataset, { currentLine: "", file: event.file, line: String(event.line) });
+      if (index + 1 === event.line && event.outcome !== undefined) row.dataset.outcome = String(event.outcome);  // a test's
       shown.push(row);
     }
     elements.lines.replaceChildren(...shown);

@@ -4,7 +4,8 @@
 // the run wrote until it waited for more input (or, the input ended, until its end),
 // as a Blob of their bytes; given range { after, upto }, with the lines after the
 // after-th request's end up to the upto-th's, as text: the program leaves the requests
-// before it out of its trace (--trace-after), so they cost their work alone.
+// before it out of its trace (--trace-after), so they cost their work alone. Given
+// lines: r, it answers with the lines of code request r (from 0) ran, as lines().
 "use strict";
 
 // The runtime ends a program by throwing ExitStatus, after onExit has answered.
@@ -12,44 +13,70 @@ const quiet = (error) => typeof ExitStatus === "function" && error instanceof Ex
 self.addEventListener("error", (event) => { if (quiet(event.error)) event.preventDefault(); });
 self.addEventListener("unhandledrejection", (event) => { if (quiet(event.reason)) event.preventDefault(); });
 
-self.onmessage = ({ data }) => {
-  const { program, input, ended, range } = data;
-  const written = [];
+// The code's own events that are no step of the page's: what it folds into its steps
+// (the free store's), and what --trace=both leaves out (a local of a plain function).
+const Not_Steps = new Set(["new", "set", "delete", "enter", "leave"]);
+const Lines = new Set(["line", "condition"]);
+const kindOf = (line) => line.slice(10, line.indexOf('"', 10));  // {"event":"KIND",...
+const functionOf = (line) => {
+  const at = line.indexOf('"function":"') + 12;
+  return line.slice(at, line.indexOf('"', at));
+};
+
+// The lines request r ran, from the whole JSON trace's lines after request r - 1's end:
+// for each step of the page's (from the request's start), the lines and conditions
+// that ran after it and before the next step; each a place in a table (its function,
+// file, line and a condition's outcome), named once. Answers { steps, starts, places,
+// table }: steps the request's steps counted as the page counts them, the lines after
+// step s being places[starts[s] .. starts[s + 1]).
+function lines() {
+  const table = [];
+  const known = new Map();
+  const places = [];
+  const starts = [0];
+  const utilities = new Set();  // the recursive utilities, whose locals are steps
+  let steps = -1;  // none before the request's start
+  let done = null;
+  return {
+    take(line) {
+      if (done) return done;
+      const kind = kindOf(line);
+      if (kind === "request_start") steps = 0;
+      if (steps < 0) return null;
+      if (Lines.has(kind)) {
+        const at = line.indexOf('"function":');
+        const key = line.slice(at);
+        let place = known.get(key);
+        if (place === undefined) {
+          place = table.length;
+          known.set(key, place);
+          table.push(JSON.parse(`{${key}`));
+        }
+        places.push(place);
+        return null;
+      }
+      if (kind === "call") utilities.add(functionOf(line));
+      if (Not_Steps.has(kind) || (kind === "local" && !utilities.has(functionOf(line)))) return null;
+      steps += 1;
+      starts.push(places.length);
+      if (kind === "request") done = { steps, starts: Uint32Array.from(starts), places: Uint32Array.from(places), table };
+      return done;
+    },
+  };
+}
+
+// Runs the program on the session's input with args, each piece it writes on standard
+// error given to onError; done() once it waits for more input than the page gave it,
+// ends, or stopped() says so (the run then waits for ever: the page ends the worker).
+function run({ program, input, ended }, args, onError, done, stopped) {
   let at = 0;
-  let answered = false;
-  const answer = () => {
-    if (answered) return;
-    answered = true;
-    self.postMessage(range ? kept.join("\n") : new Blob(written));
-  };
-  // With a range: each line looked at once; the start event is no line of it when
-  // requests before it were left out.
-  const End = '{"event":"request",';
-  const Start = '{"event":"start",';
-  const decoder = new TextDecoder();
-  const kept = [];
-  let seen = range ? range.after : 0;  // requests ended
-  let pending = "";
-  const take = (bytes) => {
-    const text = pending + decoder.decode(bytes, { stream: true });
-    const lastBreak = text.lastIndexOf("\n");
-    pending = text.slice(lastBreak + 1);
-    let start = 0;
-    while (!answered && start <= lastBreak) {
-      const end = text.indexOf("\n", start);
-      const line = text.slice(start, end);
-      if (range.after === 0 || !line.startsWith(Start)) kept.push(line);
-      if (line.startsWith(End) && ++seen === range.upto) answer();
-      start = end + 1;
-    }
-  };
   self.Module = {
-    arguments: range ? ["--trace=both", `--trace-after=${range.after}`] : ["--trace=both"],
-    onExit: answer,
+    arguments: args,
+    onExit: () => done(),
     stackDemos: {
       // The input as the page gave it; once it is used up the run waits, as the page's did.
       read: (address, size) => new Promise((resolve) => {
-        if (at === input.length && !ended) return answer();
+        if (stopped() || (at === input.length && !ended)) return done();
         const count = Math.min(size, input.length - at);
         HEAPU8.set(input.subarray(at, at + count), address);
         at += count;
@@ -57,8 +84,7 @@ self.onmessage = ({ data }) => {
       }),
       ready: () => at < input.length || ended,
       write: (stream, bytes) => {
-        if (stream === 2 && range) take(bytes);
-        else if (stream === 2) written.push(bytes.slice());
+        if (stream === 2 && !stopped()) onError(bytes);
         return true;
       },
       errorJoinsOutput: () => false,
@@ -68,4 +94,73 @@ self.onmessage = ({ data }) => {
     },
   };
   importScripts(`${program}.js`);
+}
+
+// Each whole line of a stream's pieces to take, in order, while it answers false.
+function byLine(take) {
+  const decoder = new TextDecoder();
+  let pending = "";
+  return (bytes) => {
+    const text = pending + decoder.decode(bytes, { stream: true });
+    let start = 0;
+    for (let end = text.indexOf("\n"); end >= 0; end = text.indexOf("\n", start)) {
+      const enough = take(text.slice(start, end));
+      start = end + 1;
+      if (enough) break;
+    }
+    pending = text.slice(start);
+  };
+}
+
+self.onmessage = ({ data }) => {
+  if (data.lines !== undefined) return runLines(data);
+  if (data.range) return runRange(data);
+  const written = [];
+  let answered = false;
+  const answer = () => {
+    if (answered) return;
+    answered = true;
+    self.postMessage(new Blob(written));
+  };
+  run(data, ["--trace=both"], (bytes) => written.push(bytes.slice()), answer, () => answered);
 };
+
+// The lines after the after-th request's end up to the upto-th's; the start event is
+// no line of them when requests before were left out.
+function runRange(data) {
+  const { range } = data;
+  const End = '{"event":"request",';
+  const Start = '{"event":"start",';
+  const kept = [];
+  let seen = range.after;  // requests ended
+  let answered = false;
+  const answer = () => {
+    if (answered) return;
+    answered = true;
+    self.postMessage(kept.join("\n"));
+  };
+  const take = byLine((line) => {
+    if (range.after === 0 || !line.startsWith(Start)) kept.push(line);
+    if (line.startsWith(End) && ++seen === range.upto) answer();
+    return answered;
+  });
+  run(data, ["--trace=both", `--trace-after=${range.after}`], take, answer, () => answered);
+}
+
+// The lines of code request r ran: its trace from request r - 1's end, as JSON.
+function runLines(data) {
+  const made = lines();
+  let answered = false;
+  const answer = (result = null) => {
+    if (answered) return;
+    answered = true;
+    if (!result) return self.postMessage({ refused: "its end was never reached" });
+    self.postMessage(result, [result.starts.buffer, result.places.buffer]);
+  };
+  const take = byLine((line) => {
+    const done = made.take(line);
+    if (done) answer(done);
+    return answered;
+  });
+  run(data, ["--trace=json", `--trace-after=${data.lines}`], take, answer, () => answered);
+}

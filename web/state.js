@@ -103,6 +103,12 @@ const Session = (() => {
     // What is shown.
     chosen: -1,           // the request stepped through; -1: the latest, whichever it is
     cursor: 0,            // the picture shows the state after events[0 .. cursor)
+    line: 0,              // and the code at the line-th line run after that step (0: the step's own)
+    lineAt: 0,            // the cursor that line was chosen at
+    stepBy: "line",       // a step forward or back: a "line" of code run, or an "event"
+    lines: null,          // the lines of code the request stepped ran (Trace.linesOf)
+    linesWanted: -1,      // the request whose lines a worker is making
+    linesRefused: new Map(),  // by request: why its lines could not be made
     mode: "instant",      // or "step" or "play"
     timer: null,          // play's
     playDue: 0,           // the part of an event play owes

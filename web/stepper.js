@@ -4,6 +4,7 @@
 
 const Stepper = (() => {
   const View_Kept = "stack-demos-view";  // "columns" or "linked"
+  const Step_Kept = "stack-demos-step";  // "line" or "event"
   const elements = { counts: $("counts"), stacks: $("stacks"), linked: $("linked"), frames: $("frames"), returns: $("returns"),
                      records: $("records"), arrows: $("arrows") };
   const codeElements = { where: $("code-where"), lines: $("code-lines") };
@@ -58,25 +59,36 @@ const Stepper = (() => {
     Session.cursor = Math.min(Math.max(Session.cursor, start), end);
     const { cursor } = Session;
     const state = Trace.stateAt(cursor);
+    if (Session.mode === "step") Trace.meetAhead(start, end);
     // Step 0 of a request is its start: the event before it (the program's start-up, the
     // last request's end) is none of its steps.
     const made = cursor > start || (cursor > 0 && shownRequest() < 0) ? events.at(cursor - 1) : null;
     Drawing.draw(state, elements, Session.mode === "instant" ? null : made);
-    $("step").textContent = made ? Picture.describe(state, made) : "";
-    const located = made && made.file ? made : null;
+    const lines = linesHere();
+    const after = lines ? linesAfter(lines, cursor - start) : 0;
+    // A line is shown after the step it was chosen at alone: moved any other way, the step's own.
+    if (Session.lineAt !== cursor) Session.line = 0;
+    Session.line = Math.min(Session.line, after);
+    const place = Session.line > 0 ? lines.table[lines.places[lines.starts[cursor - start] + Session.line - 1]] : null;
+    $("step").textContent = place ? lineText(place) : made ? Picture.describe(state, made) : "";
+    const located = place ?? (made && made.file ? made : null);
     Code.draw(Session.callShown || located, state.frames, codeElements, scheduleDraw);
     Session.callShown = null;
     const controls = $("controls");
     controls.dataset.step = String(cursor - start);
     controls.dataset.events = String(end - start);
+    controls.dataset.line = String(Session.line);  // the line run after the step shown, 0 for the step itself
+    controls.dataset.lines = lines ? String(after) : "";  // how many ran after it, "" while they are not known
     $("slider").max = String(end - start);
     $("slider").value = String(cursor - start);
     $("slider").setAttribute("aria-valuetext", `step ${cursor - start} of ${end - start}` +
       (cursor > start ? `: ${$("step").textContent}` : ""));
     const request = shownRequest();
+    wantLines(request);
     $("where").textContent = request < 0 ? "before the first request"
       : `step ${cursor - start} of ${end - start} of request ${Session.requestIndex[request]}` +
-        (request === Session.requestStarts.length - 1 ? " (the latest)" : "");
+        (request === Session.requestStarts.length - 1 ? " (the latest)" : "") +
+        (Session.line > 0 ? `, then line ${Session.line} of the ${after} run before the next step` : "") + linesNote(request);
     fillChoices();
     Predict.draw();
     Lecture.draw();
@@ -85,6 +97,47 @@ const Stepper = (() => {
     const inStep = Session.mode === "instant" || request < 0 ? null : dialogueInStep(start, cursor, end);
     $("step-output").hidden = inStep === null;
     if (inStep !== null) drawDialogueInStep(inStep);
+  }
+
+  // The lines of code run between the steps, stepped one at a time by default: a run
+  // in a worker makes them for the request stepped (the page's own channel has the
+  // steps alone), and until they come, or where no worker can run, a step is an event.
+  function linesHere() {
+    const { lines } = Session;
+    const asking = Session.predict.when !== "never" || Session.predict.forced >= 0;  // a line shown would answer it
+    return lines && lines.request === shownRequest() && Session.mode === "step" && Session.stepBy === "line" && !asking
+      ? lines : null;
+  }
+  function linesAfter(lines, step) { return step < lines.steps ? lines.starts[step + 1] - lines.starts[step] : 0; }
+  function lineText(place) {
+    return place.outcome === undefined ? `line ${place.line} of ${place.function} runs`
+      : `the test on line ${place.line} of ${place.function} is ${place.outcome}`;
+  }
+  function linesNote(request) {
+    if (Session.mode !== "step" || Session.stepBy !== "line" || Session.lines?.request === request) return "";
+    if (Session.linesRefused.has(request)) return ` (its lines of code could not be made: ${Session.linesRefused.get(request)}; a step is an event)`;
+    return Session.linesWanted === request ? " (its lines of code are being made: until then a step is an event)" : "";
+  }
+  // A request's lines are made once it has ended, for the request stepped alone.
+  function wantLines(request) {
+    if (Session.mode !== "step" || Session.stepBy !== "line" || request < 0 || request >= Session.requestEnds.length ||
+        Session.lines?.request === request || Session.linesWanted === request || Session.linesRefused.has(request)) return;
+    Session.linesWanted = request;
+    const refused = (error) => {
+      Session.linesRefused.set(request, error.message ?? String(error));
+      if (Session.linesWanted === request) Session.linesWanted = -1;
+      scheduleDraw();
+    };
+    try {
+      Trace.linesOf(request).then((lines) => {
+        if (Session.linesWanted !== request) return;
+        Session.lines = lines;
+        Session.linesWanted = -1;
+        scheduleDraw();
+      }, refused);
+    } catch (error) {
+      refused(error);  // no worker here (a page from the disk, a sandboxed frame)
+    }
   }
 
   // The dialogue in step with the request: what the program wrote from events[start] up
@@ -205,16 +258,25 @@ const Stepper = (() => {
 
   // Moves the step shown to index, inside the request; a move from the default mode
   // starts stepping, so that a state in mid-request is never shown without its place.
-  function moveTo(index) {
+  function moveTo(index, line = 0) {
     if (Session.mode === "instant") setMode("step");
     const [start, end] = span();
     Session.cursor = Math.max(start, Math.min(end, index));
+    Session.line = line;
+    Session.lineAt = Session.cursor;
     scheduleDraw();
   }
-  // A step forward waits while the page asks what it will be.
+  // A step is the next line of code run, or the next event; a step forward waits while
+  // the page asks what it will be.
   function step(by) {
-    if (by > 0 && Predict.holds(Session.cursor)) return scheduleDraw();
-    return moveTo(Session.cursor + by);
+    const lines = linesHere();
+    const [start] = span();
+    const { cursor, line } = Session;
+    if (lines && by > 0 && line < linesAfter(lines, cursor - start)) return moveTo(cursor, line + 1);
+    if (lines && by < 0 && line > 0) return moveTo(cursor, line - 1);
+    if (by > 0 && Predict.holds(cursor)) return scheduleDraw();
+    if (lines && by < 0 && cursor > start) return moveTo(cursor - 1, linesAfter(lines, cursor - 1 - start));
+    return moveTo(cursor + by);
   }
   const forward = () => step(1);
   function startStepping() {
@@ -230,12 +292,26 @@ const Stepper = (() => {
   }
   // The next call, or the return of the innermost call open at the step shown (from
   // the default mode: of the request's first call).
-  function nextCall() {
+  function nextCall() { nextOf(new Set(["call"])); }
+  function nextPushOrPop() { nextOf(new Set(["push", "pop"])); }
+  function nextOf(kinds) {
     fromDefault();
     const [, end] = span();
     let at = Session.cursor;
-    while (at < end && Session.events.at(at).event !== "call") at += 1;
+    while (at < end && !kinds.has(Session.events.at(at).event)) at += 1;
     moveTo(at + 1);
+  }
+  // Over a call: the next call and all it does, to just after its return (a step of
+  // another kind is a step).
+  function overCall() {
+    fromDefault();
+    const [, end] = span();
+    const at = Session.cursor;
+    const next = Session.events.at(at);
+    if (at >= end || next.event !== "call") return moveTo(at + 1);
+    let over = at + 1;
+    while (over < end && !(Session.events.at(over).event === "return" && Session.events.at(over).depth === next.depth)) over += 1;
+    moveTo(over + 1);
   }
   function returnOfCall() {
     const started = fromDefault();
@@ -323,6 +399,18 @@ const Stepper = (() => {
     $("first").addEventListener("click", () => moveTo(span()[0]));
     $("last").addEventListener("click", () => moveTo(span()[1]));
     $("next-call").addEventListener("click", nextCall);
+    $("next-push-pop").addEventListener("click", nextPushOrPop);
+    $("over-call").addEventListener("click", overCall);
+    let stepBy = null;
+    try { stepBy = localStorage.getItem(Step_Kept); } catch { /* a sandboxed frame: the default */ }
+    Session.stepBy = stepBy === "event" ? "event" : "line";
+    $("step-by").value = Session.stepBy;
+    $("step-by").addEventListener("change", () => {
+      Session.stepBy = $("step-by").value;
+      Session.line = 0;
+      try { localStorage.setItem(Step_Kept, Session.stepBy); } catch { /* not kept */ }
+      scheduleDraw();
+    });
     $("return").addEventListener("click", returnOfCall);
     $("slider").addEventListener("input", () => moveTo(span()[0] + Number($("slider").value)));
     $("request-choice").addEventListener("change", chooseRequest);
@@ -338,7 +426,7 @@ const Stepper = (() => {
     });
     $("picture").addEventListener("keydown", (event) => {
       const keys = { ArrowRight: () => step(1), ArrowLeft: () => step(-1), Home: () => moveTo(span()[0]),
-                     End: () => moveTo(span()[1]) };
+                     End: () => moveTo(span()[1]), c: nextCall, p: nextPushOrPop, o: overCall, r: returnOfCall };
       if (!keys[event.key] || event.target.matches("input, select")) return;
       event.preventDefault();
       keys[event.key]();

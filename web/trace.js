@@ -86,8 +86,10 @@ const Trace = (() => {
     if (!last) return;
     last.heap = last.heap ? last.heap.concat(changes) : changes;
     for (const change of changes) Session.latest.heap.apply(change);
-    if (requestEnds[requestEnds.length - 1] === events.length)  // the step before was a request's end
+    if (requestEnds[requestEnds.length - 1] === events.length) {  // the step before was a request's end
       for (const change of changes) checkpoints[checkpoints.length - 1].heap.apply(change);
+      met = { from: null, base: null, states: new Map(), last: null, ahead: null };  // the states met from it are not
+    }
   }
 
   function keepStep(event) {
@@ -175,22 +177,94 @@ const Trace = (() => {
     });
   }
 
+  // The lines of code request r ran, between its steps (a promise): a run in a worker
+  // gives them (the JSON trace has them; the page's channel has not), and they count
+  // the request's steps as the page did, or they are refused.
+  let linesWorker = null;  // one at a time: the request stepped before is not waited for
+  function linesOf(r) {
+    const [start, end] = Stepper.span(r);
+    linesWorker?.terminate();
+    return new Promise((done, failed) => {
+      const worker = new Worker("replay.js");
+      linesWorker = worker;
+      worker.onmessage = ({ data }) => {
+        worker.terminate();
+        if (data.refused) return failed(new Error(data.refused));
+        if (data.steps !== end - start) return failed(new Error(`${data.steps} steps, not ${end - start}`));
+        done({ request: r, ...data });
+      };
+      worker.onerror = (error) => {
+        worker.terminate();
+        failed(error);
+      };
+      worker.postMessage({ program: Session.program, input: Links.allTyped(), ended: Session.ended, lines: r });
+    });
+  }
+
   // The state after events[0 .. index): rebuilt from the last request's end before it,
-  // never from the first event (in a request made again, from the state before it).
-  function stateAt(index) {
+  // never from the first event (in a request made again, from the state before it),
+  // and within a request from the states met on the way: one every Snapshot_Every
+  // events and the last one asked for, so that a step, a jump or the slider applies at
+  // most that many events (a 100-element complement has 47,000). A state answered is
+  // read, never changed.
+  const Snapshot_Every = 256;
+  const Ahead_Slice = 8192;  // events met ahead of time in one task
+  let met = { from: null, base: null, states: new Map(), last: null, ahead: null };
+  // Where the state after events[0 .. index) is rebuilt from: its index and state (null
+  // for the state before any event).
+  function startOf(index) {
     const { events, requestEnds, checkpoints } = Session;
-    if (index === events.length) return Session.latest;
     const { again } = events;
-    if (index < events.base && again !== null && index >= again.base) {
-      const state = Picture.copy(again.state);
-      for (let i = again.base; i < index; ++i) Picture.apply(state, events.at(i));
-      return state;
-    }
+    if (index < events.base && again !== null && index >= again.base) return [again.base, again.state];
     let k = requestEnds.length - 1;
     while (k >= 0 && requestEnds[k] > index) k -= 1;
-    const state = k >= 0 ? Picture.copy(checkpoints[k]) : Picture.fresh(Session.program);
-    for (let i = k >= 0 ? requestEnds[k] : 0; i < index; ++i) Picture.apply(state, events.at(i));
-    return state;
+    return k >= 0 ? [requestEnds[k], checkpoints[k]] : [0, null];
+  }
+  // The states met from the start at from, kept while it is the start.
+  function metFrom(from, base) {
+    if (met.base !== base || met.from !== from) met = { from, base, states: new Map(), last: null, ahead: null };
+    return met;
+  }
+  // The latest state met at or after from and at or before index.
+  function latestMet(index, last = met.last) {
+    let at = index - ((index - met.from) % Snapshot_Every);
+    while (at > met.from && !met.states.has(at)) at -= Snapshot_Every;
+    let state = at > met.from ? met.states.get(at) : met.base;
+    if (last && last.index <= index && last.index >= at) [at, state] = [last.index, last.state];
+    return [at, state];
+  }
+  // The state at to, from the state at at, keeping those met on the way.
+  function applyFrom(at, state, to) {
+    const next = state === null ? Picture.fresh(Session.program) : Picture.copy(state);
+    for (let i = at; i < to; ++i) {
+      Picture.apply(next, Session.events.at(i));
+      if ((i + 1 - met.from) % Snapshot_Every === 0 && !met.states.has(i + 1)) met.states.set(i + 1, Picture.copy(next));
+    }
+    return next;
+  }
+  function stateAt(index) {
+    if (index === Session.events.length) return Session.latest;
+    metFrom(...startOf(index));
+    const [at, state] = latestMet(index);
+    if (at === index && state !== null) return state;
+    met.last = { index, state: applyFrom(at, state, index) };
+    return met.last.state;
+  }
+  // The states of the request stepped, [start, end), met ahead of time a slice a task,
+  // so that the first jump into its middle costs what a later one does.
+  function meetAhead(start, end) {
+    if (end - start < Snapshot_Every) return;
+    const [from, base] = startOf(start);
+    const ahead = metFrom(from, base);
+    if (ahead.ahead !== null) return;
+    const slice = () => {
+      if (met !== ahead) return;  // another request is stepped now
+      const [at, state] = latestMet(end - 1, null);
+      if (at + Snapshot_Every > end - 1) return;
+      applyFrom(at, state, Math.min(end - 1, at + Ahead_Slice));
+      ahead.ahead = setTimeout(slice, 0);
+    };
+    ahead.ahead = setTimeout(slice, 0);
   }
 
   // The JSON lines the program has written: made again by a run on the session's input
@@ -258,5 +332,5 @@ const Trace = (() => {
     Stepper.bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
-  return { take, stateAt, showPane, written, tryReplay, makeAgain };
+  return { take, stateAt, meetAhead, showPane, written, tryReplay, makeAgain, linesOf };
 })();

@@ -37,12 +37,19 @@ const browser = await chromium.launch({
   args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
          "--no-first-run", "--disable-quic", "--js-flags=--expose-gc", "--enable-precise-memory-info"],
 });
-// This suite holds the stacks drawn as columns (tests/heap.mjs holds the linked lists):
-// every page it opens starts with that view chosen, as a reader who chose it would.
+// This suite holds the stacks drawn as columns (tests/heap.mjs holds the linked lists)
+// and counts a request's events as its steps (the lines of code between them have a
+// test of their own, on a page opened with openPage): every page it opens starts with
+// that view and "a step is an event" chosen, as a reader who chose them would.
 const openPage = browser.newPage.bind(browser);
 browser.newPage = async (...options) => {
   const page = await openPage(...options);
-  await page.addInitScript(() => { try { localStorage.setItem("stack-demos-view", "columns"); } catch { /* none */ } });
+  await page.addInitScript(() => {
+    try {
+      localStorage.setItem("stack-demos-view", "columns");
+      localStorage.setItem("stack-demos-step", "event");
+    } catch { /* none */ }
+  });
   return page;
 };
 
@@ -429,6 +436,123 @@ for (const program of ["skelvar", "brannoch"]) {
   const again = await drawn(page);
   if (JSON.stringify(again) !== JSON.stringify(atEnd)) fail("the step control does not end where it began");
   console.log(`step control: from event ${total} through ${steps + 1} steps forward, 10 back and 10 forward`);
+  await page.close();
+}
+
+// A step is a line of code by default: through a request of each program, the steps
+// forward mark the lines and conditions the JSON trace says ran, in its order, each
+// after the event it follows; the steps back retrace them; "an event" steps the events
+// alone; and the jumps to the next push or pop and over a call land where they say.
+for (const [program, input, request] of [["skelvar", "s 0 2 1\ns 1 1 2\nw 0 1 2\n", 2],
+                                         ["brannoch", "a\n1001 Anne 1\na\n1002 Bob 3\ns\n", 2]]) {
+  const page = await openPage();  // nothing chosen: the defaults
+  await page.goto(`${base}?program=${program}&input=${encodeURIComponent(input)}`);
+  await waitFor(page, () => window.stackDemosPage.linkLeft() === 0 && window.stackDemosPage.waiting());
+  await page.check("input[value=step]");
+  await page.fill("#request-choice", String(request));
+  await page.dispatchEvent("#request-choice", "change");
+  const isDefault = await page.evaluate(() => document.getElementById("step-by").value === "line");
+  try {
+    await waitFor(page, () => document.getElementById("controls").dataset.lines !== "", 60000);
+  } catch {
+    fail(`${program}: the lines of request ${request} never came: ${await page.textContent("#where")}`);
+    await page.close();
+    continue;
+  }
+  // What ran, from the JSON trace: its lines and conditions, each after as many of the
+  // page's steps (--trace=both's events but the free store's) as came before it.
+  const run = (trace) => spawnSync("node", [path.join(site, `${program}.js`), `--trace=${trace}`], { input, maxBuffer: 1 << 28 })
+    .stderr.toString().split("\n").filter((line) => line.startsWith("{"));
+  const both = run("both");
+  const expected = [];
+  let matched = 0;
+  let steps = -1;
+  let requests = 0;
+  for (const line of run("json")) {
+    const event = JSON.parse(line);
+    if (line === both[matched]) {
+      matched += 1;
+      if (event.event === "request_start" && requests === request) steps = 0;
+      if (steps >= 0 && !["new", "set", "delete"].includes(event.event)) steps += 1;
+      if (event.event === "request" && requests++ === request) break;
+    } else if (steps >= 0 && (event.event === "line" || event.event === "condition")) {
+      expected.push(`${steps} ${event.file}:${event.line} ${event.outcome ?? ""}`.trim());
+    }
+  }
+  // Stepped in the page, a frame a step: forward to the request's end, then back.
+  const { seen, back } = await page.evaluate(async () => {
+    const place = () => {
+      const { step, line, events } = document.getElementById("controls").dataset;
+      const now = document.querySelector("[data-current-line]");
+      return { step: Number(step), line: Number(line), events: Number(events), words: document.getElementById("step").textContent,
+               at: now ? `${now.dataset.file}:${now.dataset.line}` : null };
+    };
+    const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    await frame();
+    const forward = [place()];
+    while (forward[forward.length - 1].step < forward[forward.length - 1].events && forward.length < 20000) {
+      document.getElementById("forward").click();
+      await frame();
+      forward.push(place());
+    }
+    const backward = [];
+    for (let moves = 0; moves < forward.length - 1; moves += 1) {
+      document.getElementById("back").click();
+      await frame();
+      backward.push(place());
+    }
+    return { seen: forward, back: backward };
+  });
+  const marked = seen.filter((here) => here.line > 0)
+    .map((here) => `${here.step} ${here.at} ${/ is (true|false)$/.exec(here.words)?.[1] ?? ""}`.trim());
+  const first = marked.findIndex((here, i) => here !== expected[i]);
+  if (!isDefault || marked.length !== expected.length || first >= 0)
+    fail(`${program}: the lines stepped are not those the trace ran (by default: ${isDefault}; ${marked.length} against ` +
+         `${expected.length}; first apart at ${first}: ${marked[first]} against ${expected[first]})`);
+  if (JSON.stringify(back.reverse()) !== JSON.stringify(seen.slice(0, -1)))
+    fail(`${program}: the steps back do not retrace the lines stepped forward`);
+  // An event a step again; and the jumps.
+  await page.selectOption("#step-by", "event");
+  await page.click("#forward");
+  await framesLater(page);
+  const byEvent = await page.evaluate(() => {
+    const { step, line } = document.getElementById("controls").dataset;
+    return { step: Number(step), line: Number(line) };
+  });
+  await page.click("#next-push-pop");
+  await framesLater(page);
+  const all = await page.evaluate(() => window.stackDemosPage.events());
+  const atPushOrPop = await page.evaluate(() => window.stackDemosPage.cursor());
+  const callAt = all.findIndex((event, i) => i >= atPushOrPop && event.event === "call");
+  let over = null;
+  if (callAt >= 0) {
+    await page.evaluate((index) => Stepper.moveTo(index), callAt);
+    await page.click("#over-call");
+    await framesLater(page);
+    const landed = await page.evaluate(() => window.stackDemosPage.cursor());
+    over = { returned: all[landed - 1], depth: all[callAt].depth,
+             inside: all.slice(callAt + 1, landed - 1).every((event) => event.depth > all[callAt].depth || event.event !== "return") };
+  }
+  if (byEvent.line !== 0 || byEvent.step !== 1 || !["push", "pop"].includes(all[atPushOrPop - 1]?.event) ||
+      (over && (over.returned?.event !== "return" || over.returned.depth !== over.depth || !over.inside)))
+    fail(`${program}: by event ${JSON.stringify(byEvent)}, next push or pop ${all[atPushOrPop - 1]?.event}, over a call ${JSON.stringify(over)}`);
+  // A screenshot for the build: the first test of a recursive utility, with its outcome.
+  const test = seen.findIndex((here) => / of \w+_R is (true|false)$/.test(here.words));
+  if (program === "skelvar" && test > 0) {
+    await page.selectOption("#step-by", "line");
+    await page.click("#first");
+    await page.evaluate(async (moves) => {
+      for (let move = 0; move < moves; move += 1) {
+        document.getElementById("forward").click();
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      }
+    }, test);
+    const shot = screenshot.replace(/(\.png)?$/, "-complement-by-line.png");
+    await page.locator("#picture").screenshot({ path: shot });
+    console.log(`skelvar: "${seen[test].words}" at step ${seen[test].step}: screenshot in ${shot}`);
+  }
+  console.log(`${program}: request ${request} stepped by line, ${expected.length} lines and conditions after its ` +
+              `${seen[seen.length - 1].events} events, each the trace's, and back; by event, the next push or pop and over a call land where they say`);
   await page.close();
 }
 
@@ -939,6 +1063,8 @@ async function openLink(link, timeout = 300000) {
   });
   await page.addScriptTag({ path: path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules/axe-core/axe.min.js") });
   const found = await page.evaluate(async () => (await axe.run(document)).violations.map((v) => v.id));
+  const phone = screenshot.replace(/(\.png)?$/, "-phone.png");
+  await page.screenshot({ path: phone });
   if (seen.bottom - seen.top > 900 || seen.codeCut || seen.pageWidth > 420 || found.length > 0)
     fail(`on a phone: ${JSON.stringify(seen)}, axe-core: ${JSON.stringify(found)}`);
   else console.log(`on a phone (420 by 900): the field, the step control, the stacks and the calls in ${Math.round(seen.bottom - seen.top)} px; no line cut; axe-core 0 violations`);

@@ -207,6 +207,42 @@ if (wanted("complement")) {
   const own = median(pairs.map((pair) => pair.own));
   figure(`w 0 1 2 of two 100-element stacks: answered and drawn in ${ms(drawn)}, the program's own time in the page ` +
          `${ms(own)} (${(drawn / own).toFixed(1)}x; goal at most 2x; medians of 5)`);
+  // Its lines of code, made by a worker once it is stepped, and stepped a line at a
+  // time at its start, middle and end: the page's work for each move.
+  const page = await opened("program=skelvar");
+  for (const line of ["s 0 100 1", "s 1 100 2", "w 0 1 2"]) {
+    await page.evaluate((typed) => window.stackDemosPage.give(`${typed}\n`), line);
+    await waitFor(page, () => window.stackDemosPage.waiting());
+  }
+  const lines = await page.evaluate(async () => {
+    const $ = (id) => document.getElementById(id);
+    const drawnNow = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const started = performance.now();
+    $("controls").querySelector("input[value=step]").click();
+    while ($("controls").dataset.lines === "" && !$("where").textContent.includes("could not be made")) await drawnNow();
+    const made = performance.now() - started;
+    const times = [];
+    let lines = 0;
+    const events = Number($("controls").dataset.events);
+    for (const at of [0, Math.floor(events / 2), events - 30]) {
+      $("slider").value = String(at);
+      $("slider").dispatchEvent(new Event("input"));
+      await drawnNow();
+      times.push(window.stackDemosPage.lastDraw());
+      for (let move = 0; move < 50; move += 1) {
+        $(move < 40 ? "forward" : "back").click();
+        await drawnNow();
+        times.push(window.stackDemosPage.lastDraw());
+        if (Number($("controls").dataset.line) > 0) lines += 1;
+      }
+    }
+    return { made, slowest: Math.max(...times), lines, moves: times.length, where: $("where").textContent };
+  });
+  if (lines.lines === 0) fail(`the complement's lines of code: none stepped (${lines.where})`);
+  figure(`its lines of code made in ${ms(lines.made)} once it is stepped; a slider move to its start, middle and end, ` +
+         `then 40 steps forward and 10 back by line at each, drawn in at most ${ms(lines.slowest)} of the page's work ` +
+         `(${lines.moves} moves, ${lines.lines} at a line; goal at most 16 ms)`);
+  await page.close();
 }
 
 if (wanted("long-line")) {

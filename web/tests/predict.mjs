@@ -337,6 +337,7 @@ console.log("receipts: the lecture's and the exercise's held by the check mode, 
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await framesLater(page);
   const middle = await page.evaluate(() => window.stackDemosPage.cursor());
+  if (shots) await page.locator("#map").screenshot({ path: path.join(shots, "map-complement.png") });
   const half = start + (end - start) / 2;
   if (marked !== baseCases.length || first !== baseCases[0] || second !== baseCases[1] || Math.abs(middle - half) > (end - start) / 100)
     fail(`the map: ${marked} base cases marked of ${baseCases.length}; next base case at ${first}, ${second} (the trace: ${baseCases.slice(0, 2)}); ` +
