@@ -228,9 +228,7 @@ public:
     // The page reads a utility's locals to name what each of its frames holds.
     void Assigned(unsigned Line, const Named_T &Local) override {
         const Code_Frame_T &Frame = Code.back();
-        if (!Code_Told() &&
-            !(Format == Trace_Both && Quiet_Requests == 0 && (Frame.Role & Utility_Role) != 0))
-            return;
+        if (!Code_Told() && !(Format == Trace_Both && Writing() && (Frame.Role & Utility_Role) != 0)) return;
         if (Direct()) return Write_Compact_Local(Line, Local, *this);
         Emit(Local_Event{Depth(), Frame.Function, {Frame.File, Line}, Local.Name, Show(Local.Value)});
     }
@@ -340,15 +338,16 @@ public:
 private:
     int Depth() const { return static_cast<int>(Frames.size()); }
 
+    // Nothing is written while the first requests are left out: they are only counted.
+    bool Writing() const { return Quiet_Requests == 0; }
+
     // --trace=both writes the text lines only while they are wanted (in the page: its pane open).
     bool Text_Asked() const { return Format != Trace_Both || Q_Error_Reads_Text(); }
 
     // The code's own events are the JSON and compact traces' alone: the page's
     // channel (--trace=both) has the stack events and the free store's, as many as it
     // can draw.
-    bool Code_Wanted() const {
-        return Quiet_Requests == 0 && (Format == Trace_Json || Format == Trace_Compact);
-    }
+    bool Code_Wanted() const { return Writing() && (Format == Trace_Json || Format == Trace_Compact); }
     // Whether the code's own events are written, said where each would come; --trace=both
     // writes none of them but tells the output there, as --trace=json does, so that its
     // output events are that trace's own.
@@ -358,7 +357,7 @@ private:
     }
 
     // The free store's events go to the page too: it draws the linked lists from them.
-    bool Heap_Told() { return Code_Told() || (Format == Trace_Both && Quiet_Requests == 0); }
+    bool Heap_Told() { return Code_Told() || (Format == Trace_Both && Writing()); }
 
     // The compact trace writes the code's events straight from what it was told, after
     // the dialogue so far, as Emit would.
@@ -670,7 +669,7 @@ private:
     void Emit(const Trace_Event_T &Event) {
         if (Format != Trace_Text) Tell_Output();  // the page shows the dialogue in step, from --trace=both's
         if (Text_Event(Event)) ++Since_Checkpoint;  // the stack events: the same in every format
-        if (Quiet_Requests > 0) return;
+        if (!Writing()) return;
         if (Format != Trace_Text) Write_Machine_Event(Event);
         if (Format != Trace_Text && Format != Trace_Both) return;
         if (!Text_Wanted) return;
@@ -694,7 +693,7 @@ private:
     [[gnu::noinline]] void Tell_New_Output() {
         Told_Written = Output_Written();
         Flush_Console();
-        if (Quiet_Requests > 0) {  // counted: the offsets after it are the whole trace's
+        if (!Writing()) {  // counted: the offsets after it are the whole trace's
             Output_Offset += Unsaid_Output.size();
             Unsaid_Output.clear();
             return;

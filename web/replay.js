@@ -17,10 +17,11 @@ self.addEventListener("unhandledrejection", (event) => { if (quiet(event.reason)
 // (the free store's), and what --trace=both leaves out (a local of a plain function).
 const Not_Steps = new Set(["new", "set", "delete", "enter", "leave"]);
 const Lines = new Set(["line", "condition"]);
-const kindOf = (line) => line.slice(10, line.indexOf('"', 10));  // {"event":"KIND",...
-const functionOf = (line) => {
-  const at = line.indexOf('"function":"') + 12;
-  return line.slice(at, line.indexOf('"', at));
+// A line is text[from .. to), read in place: a million lines are not cut out one by one.
+const kindOf = (text, from) => text.slice(from + 10, text.indexOf('"', from + 10));  // {"event":"KIND",...
+const functionOf = (text, from) => {
+  const at = text.indexOf('"function":"', from) + 12;
+  return text.slice(at, text.indexOf('"', at));
 };
 
 // The lines request r ran, from the whole JSON trace's lines after request r - 1's end:
@@ -38,14 +39,13 @@ function lines() {
   let steps = -1;  // none before the request's start
   let done = null;
   return {
-    take(line) {
+    take(text, from, to) {
       if (done) return done;
-      const kind = kindOf(line);
+      const kind = kindOf(text, from);
       if (kind === "request_start") steps = 0;
       if (steps < 0) return null;
       if (Lines.has(kind)) {
-        const at = line.indexOf('"function":');
-        const key = line.slice(at);
+        const key = text.slice(text.indexOf('"function":', from), to);
         let place = known.get(key);
         if (place === undefined) {
           place = table.length;
@@ -55,8 +55,8 @@ function lines() {
         places.push(place);
         return null;
       }
-      if (kind === "call") utilities.add(functionOf(line));
-      if (Not_Steps.has(kind) || (kind === "local" && !utilities.has(functionOf(line)))) return null;
+      if (kind === "call") utilities.add(functionOf(text, from));
+      if (Not_Steps.has(kind) || (kind === "local" && !utilities.has(functionOf(text, from)))) return null;
       steps += 1;
       starts.push(places.length);
       if (kind === "request") done = { steps, starts: Uint32Array.from(starts), places: Uint32Array.from(places), table };
@@ -96,7 +96,8 @@ function run({ program, input, ended }, args, onError, done, stopped) {
   importScripts(`${program}.js`);
 }
 
-// Each whole line of a stream's pieces to take, in order, while it answers false.
+// Each whole line of a stream's pieces to take (as text, from, to), in order, while it
+// answers false.
 function byLine(take) {
   const decoder = new TextDecoder();
   let pending = "";
@@ -104,7 +105,7 @@ function byLine(take) {
     const text = pending + decoder.decode(bytes, { stream: true });
     let start = 0;
     for (let end = text.indexOf("\n"); end >= 0; end = text.indexOf("\n", start)) {
-      const enough = take(text.slice(start, end));
+      const enough = take(text, start, end);
       start = end + 1;
       if (enough) break;
     }
@@ -139,7 +140,8 @@ function runRange(data) {
     answered = true;
     self.postMessage(kept.join("\n"));
   };
-  const take = byLine((line) => {
+  const take = byLine((text, from, to) => {
+    const line = text.slice(from, to);
     if (range.after === 0 || !line.startsWith(Start)) kept.push(line);
     if (line.startsWith(End) && ++seen === range.upto) answer();
     return answered;
@@ -157,8 +159,8 @@ function runLines(data) {
     if (!result) return self.postMessage({ refused: "its end was never reached" });
     self.postMessage(result, [result.starts.buffer, result.places.buffer]);
   };
-  const take = byLine((line) => {
-    const done = made.take(line);
+  const take = byLine((text, from, to) => {
+    const done = made.take(text, from, to);
     if (done) answer(done);
     return answered;
   });

@@ -94,6 +94,7 @@ const Trace = (() => {
 
   function keepStep(event) {
     const { events, requestEnds, requestStarts } = Session;
+    if (Session.chosen < 0) meetLatest();
     events.push(event);
     Session.costs.before(event, Session.latest);
     if (event.event === "request") Session.costsChanged = true;
@@ -249,6 +250,16 @@ const Trace = (() => {
     if (at === index && state !== null) return state;
     met.last = { index, state: applyFrom(at, state, index) };
     return met.last.state;
+  }
+  // The state before every Snapshot_Every-th event of the latest request, met as the
+  // run makes it (its changes of the free store all told): stepping back from its end
+  // starts near there, not at its start. Not while an earlier request is stepped.
+  function meetLatest() {
+    const { events, requestEnds, checkpoints } = Session;
+    const k = requestEnds.length - 1;
+    const from = k >= 0 ? requestEnds[k] : 0;
+    if (events.length === from || (events.length - from) % Snapshot_Every !== 0) return;
+    metFrom(from, k >= 0 ? checkpoints[k] : null).states.set(events.length, Picture.copy(Session.latest));
   }
   // The states of the request stepped, [start, end), met ahead of time a slice a task,
   // so that the first jump into its middle costs what a later one does.
