@@ -102,11 +102,13 @@ const Stepper = (() => {
   // The lines of code run between the steps, stepped one at a time by default: a run
   // in a worker makes them for the request stepped (the page's own channel has the
   // steps alone), and until they come, or where no worker can run, a step is an event.
+  function byLine() {
+    const asking = Session.predict.when !== "never" || Session.predict.forced >= 0;  // a line shown would answer it
+    return Session.mode === "step" && Session.stepBy === "line" && !asking;
+  }
   function linesHere() {
     const { lines } = Session;
-    const asking = Session.predict.when !== "never" || Session.predict.forced >= 0;  // a line shown would answer it
-    return lines && lines.request === shownRequest() && Session.mode === "step" && Session.stepBy === "line" && !asking
-      ? lines : null;
+    return lines && lines.request === shownRequest() && byLine() ? lines : null;
   }
   function linesAfter(lines, step) { return step < lines.steps ? lines.starts[step + 1] - lines.starts[step] : 0; }
   function lineText(place) {
@@ -114,13 +116,13 @@ const Stepper = (() => {
       : `the test on line ${place.line} of ${place.function} is ${place.outcome}`;
   }
   function linesNote(request) {
-    if (Session.mode !== "step" || Session.stepBy !== "line" || Session.lines?.request === request) return "";
+    if (!byLine() || Session.lines?.request === request) return "";
     if (Session.linesRefused.has(request)) return ` (its lines of code could not be made: ${Session.linesRefused.get(request)}; a step is an event)`;
     return Session.linesWanted === request ? " (its lines of code are being made: until then a step is an event)" : "";
   }
   // A request's lines are made once it has ended, for the request stepped alone.
   function wantLines(request) {
-    if (Session.mode !== "step" || Session.stepBy !== "line" || request < 0 || request >= Session.requestEnds.length ||
+    if (!byLine() || request < 0 || request >= Session.requestEnds.length ||
         Session.lines?.request === request || Session.linesWanted === request || Session.linesRefused.has(request)) return;
     Session.linesWanted = request;
     const refused = (error) => {
@@ -128,16 +130,12 @@ const Stepper = (() => {
       if (Session.linesWanted === request) Session.linesWanted = -1;
       scheduleDraw();
     };
-    try {
-      Trace.linesOf(request).then((lines) => {
-        if (Session.linesWanted !== request) return;
-        Session.lines = lines;
-        Session.linesWanted = -1;
-        scheduleDraw();
-      }, refused);
-    } catch (error) {
-      refused(error);  // no worker here (a page from the disk, a sandboxed frame)
-    }
+    Trace.linesOf(request).then((lines) => {
+      if (Session.linesWanted !== request) return;
+      Session.lines = lines;
+      Session.linesWanted = -1;
+      scheduleDraw();
+    }, refused);
   }
 
   // The dialogue in step with the request: what the program wrote from events[start] up

@@ -186,7 +186,12 @@ const Trace = (() => {
     const [start, end] = Stepper.span(r);
     linesWorker?.terminate();
     return new Promise((done, failed) => {
-      const worker = new Worker("replay.js");
+      let worker;
+      try {
+        worker = new Worker("replay.js");
+      } catch {
+        return failed(new Error("no worker can run here"));  // a page from the disk, a sandboxed frame
+      }
       linesWorker = worker;
       worker.onmessage = ({ data }) => {
         worker.terminate();
@@ -196,7 +201,7 @@ const Trace = (() => {
       };
       worker.onerror = (error) => {
         worker.terminate();
-        failed(error);
+        failed(new Error(error.message || "the run in a worker failed"));
       };
       worker.postMessage({ program: Session.program, input: Links.allTyped(), ended: Session.ended, lines: r });
     });

@@ -929,9 +929,15 @@ async function openLink(link, timeout = 300000) {
   await frame.waitForTimeout(300);
   const seen = await frame.evaluate(() => ({ origin: self.origin, where: document.getElementById("code-where").textContent,
     marked: document.querySelector("[data-current-line]")?.textContent ?? null }));
-  if (seen.origin !== "null" || !seen.where.includes(", line ") || !seen.marked)
+  // No worker can run there: the place says so, and a step is an event.
+  await frame.evaluate(() => document.getElementById("forward").click());
+  await frame.waitForTimeout(300);
+  Object.assign(seen, await frame.evaluate(() => ({ place: document.getElementById("where").textContent,
+    line: document.getElementById("controls").dataset.line, step: document.getElementById("controls").dataset.step })));
+  if (seen.origin !== "null" || !seen.where.includes(", line ") || !seen.marked ||
+      !seen.place.includes("its lines of code could not be made: no worker can run here; a step is an event") || seen.line !== "0")
     fail(`in a sandboxed frame: ${JSON.stringify(seen)}`);
-  else console.log(`in a sandboxed frame (origin ${seen.origin}): the code pane shows ${seen.where}: ${seen.marked.trim()}`);
+  else console.log(`in a sandboxed frame (origin ${seen.origin}): the code pane shows ${seen.where}: ${seen.marked.trim()}; "${seen.place}"`);
   // Embedded: the compact layout, and the page around it told of each request and the end.
   const requests = await frame.evaluate(() => window.stackDemosPage.events().filter((e) => e.event === "request")
     .map((e) => ({ type: "request", program: "skelvar", index: e.index, request: e.request, pushes: e.pushes, pops: e.pops })));
