@@ -185,25 +185,15 @@ const Trace = (() => {
   function linesOf(r) {
     const [start, end] = Stepper.span(r);
     linesWorker?.terminate();
-    return new Promise((done, failed) => {
-      let worker;
-      try {
-        worker = new Worker("replay.js");
-      } catch {
-        return failed(new Error("no worker can run here"));  // a page from the disk, a sandboxed frame
-      }
-      linesWorker = worker;
-      worker.onmessage = ({ data }) => {
-        worker.terminate();
-        if (data.refused) return failed(new Error(data.refused));
-        if (data.steps !== end - start) return failed(new Error(`${data.steps} steps, not ${end - start}`));
-        done({ request: r, ...data });
-      };
-      worker.onerror = (error) => {
-        worker.terminate();
-        failed(new Error(error.message || "the run in a worker failed"));
-      };
-      worker.postMessage({ program: Session.program, input: Links.allTyped(), ended: Session.ended, lines: r });
+    const { answer, worker } = inWorker({ input: Links.allTyped(), ended: Session.ended, lines: r });
+    linesWorker = worker;
+    return answer.then((data) => {
+      if (data.refused) throw new Error(data.refused);
+      if (data.steps !== end - start) throw new Error(`${data.steps} steps, not ${end - start}`);
+      return { request: r, ...data };
+    }, (error) => {
+      // No worker at all: a page from the disk, a sandboxed frame.
+      throw new Error(worker === null ? "no worker can run here" : error.message || "the run in a worker failed");
     });
   }
 
@@ -294,19 +284,25 @@ const Trace = (() => {
   // requests' range, the lines after the end of request number after (counted from 1)
   // to the end of request number upto.
   function replayed(input, ended, range = null) {
-    return new Promise((done, failed) => {
-      const worker = new Worker("replay.js");
+    return inWorker({ input, ended, range }).answer.then((data) => (typeof data === "string" ? data : data.text()));
+  }
+  // A run of replay.js given message: the promise of its answer (the worker ended with
+  // it), and the worker (null where none can be made: the promise is refused).
+  function inWorker(message) {
+    let worker = null;
+    const answer = new Promise((done, failed) => {
+      worker = new Worker("replay.js");
       worker.onmessage = ({ data }) => {
         worker.terminate();
-        if (typeof data === "string") done(data);
-        else data.text().then(done);
+        done(data);
       };
       worker.onerror = (error) => {
         worker.terminate();
         failed(error);
       };
-      worker.postMessage({ program: Session.program, input, ended, range });
+      worker.postMessage({ program: Session.program, ...message });
     });
+    return { answer, worker };
   }
   // Once the program first waits: a run in a worker to its first wait must give what
   // this one wrote up to it; from then on the page keeps no JSON line. Where no worker
