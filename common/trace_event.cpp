@@ -58,6 +58,8 @@ void Hold_Or_Write(const char *Line, std::size_t Length) {
 
 }  // namespace
 
+Code_Line_Words_T Code_Line_Words;
+
 void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
     Lines.Sink = Given != nullptr ? Given : Write_Error;
     Lines.Joined = Given == nullptr && Q_Error_Joins_Output();
@@ -66,12 +68,17 @@ void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
     Lines.Holds = Given == nullptr || Hold;
     Lines.Stopping = false;
     Lines.Held.Length = 0;
+    Code_Line_Words.Length = 0;
     // A trace file is read after the run, or beside it: its lines need not come before
     // each piece of the dialogue, which would write them in hundreds of small pieces.
     Before_Output(Lines.Holds ? Write_Held_Lines : nullptr, Given == nullptr);
 }
 
 void Write_Held_Lines() {
+    if (Code_Line_Words.Length > 0) {
+        Write_Code_Lines(Code_Line_Words.Words, Code_Line_Words.Length);
+        Code_Line_Words.Length = 0;
+    }
     const std::size_t Length = Lines.Held.Length;
     Lines.Held.Length = 0;  // gone even when the write fails, so that the stop does not try them again
     if (Length > 0 && !Lines.Sink(Lines.Held.Text, Length)) Error_Failed();

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -259,6 +260,25 @@ void Start_Trace_Lines(Line_Sink_T Given, bool Hold = false);
 
 // Writes the lines held, at the end of the trace.
 void Write_Held_Lines();
+
+// The page's channel of the lines run (--trace=both, where the page asks for it): its
+// words are held here and written with the lines held, a record never split between
+// two writes. Inline, as a line is told: a complement of 100 has half a million.
+struct Code_Line_Words_T {
+    std::uint32_t Words[16384]{};
+    std::size_t Length = 0;
+};
+extern Code_Line_Words_T Code_Line_Words;
+
+// Room for Count more words (at most the whole buffer), the words held written first
+// when there is not.
+inline void Make_Code_Line_Room(std::size_t Count) {
+    if (Count > std::size(Code_Line_Words.Words) - Code_Line_Words.Length) Write_Held_Lines();
+}
+inline void Write_Code_Line_Word(std::uint32_t Word) {
+    Make_Code_Line_Room(1);
+    Code_Line_Words.Words[Code_Line_Words.Length++] = Word;
+}
 
 // Writes the lines held and then the JSON stop event of Message (and Detail, or
 // null); from now on the dialogue is not flushed before a trace line, since it may be

@@ -7,6 +7,7 @@
 #include "tracer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -64,8 +65,16 @@ struct Code_Frame_T {
     const char *Function;
     unsigned Line;  // the statement running
     unsigned Role;
-    std::vector<Named_T> Arguments;  // when the role needs them on the return
+    std::vector<Named_T> Arguments;   // when the role needs them on the return
+    std::uint32_t Page_Function = 0;  // its number in the page's channel of lines; 0: none yet
 };
+
+// The page's channel of the lines run: a word for each of the page's steps (0), each
+// line and each condition (its kind, outcome, line and function), and a function's
+// name and file the first time (its kind and length, then its bytes, four a word).
+enum Page_Word_T : std::uint32_t { Page_Step = 0, Page_Line = 1, Page_Condition = 2, Page_Name = 3 };
+constexpr unsigned Page_Line_Shift = 3;
+constexpr unsigned Page_Function_Shift = 18;  // below it, lines up to 32,767
 
 // The request under way: what it read and what it cost.
 struct Open_Request_T {
@@ -163,7 +172,10 @@ private:
 class Tracer_T final : public Watcher_T, public Pointer_Teller_T {
 public:
     Tracer_T(Trace_Format_T Chosen, const Trace_Names_T &Told)
-        : Format(Chosen), Names(Told), Text_Wanted(Text_Asked()) {}
+        : Format(Chosen),
+          Names(Told),
+          Text_Wanted(Text_Asked()),
+          Page_Lines(Chosen == Trace_Both && Q_Code_Lines_Wanted()) {}
     Tracer_T(const Tracer_T &) = delete;
     Tracer_T &operator=(const Tracer_T &) = delete;
     ~Tracer_T() = default;
@@ -213,13 +225,14 @@ public:
     void Statement(unsigned Line) override {
         Code_Frame_T &Frame = Code.back();
         Frame.Line = Line;
-        if (!Code_Told()) return;
+        if (!Code_Told()) return To_Page(Frame, Page_Line | Line << Page_Line_Shift);
         if (Direct()) return Write_Compact_Line(Line);
         Emit(Line_Event{Depth(), Frame.Function, {Frame.File, Line}});
     }
 
     void Decided(unsigned Line, bool Outcome) override {
-        if (!Code_Told()) return;
+        if (!Code_Told())
+            return To_Page(Code.back(), Page_Condition | (Outcome ? 4u : 0u) | Line << Page_Line_Shift);
         if (Direct()) return Write_Compact_Condition(Line, Outcome);
         const Code_Frame_T &Frame = Code.back();
         Emit(Condition_Event{Depth(), Frame.Function, {Frame.File, Line}, Outcome});
@@ -383,8 +396,33 @@ public:
     }
 
 private:
-    // An event for tools, in the form they asked for.
+    // A line or condition of Frame's function for the page's channel, its function
+    // named there the first time.
+    void To_Page(Code_Frame_T &Frame, std::uint32_t Word) {
+        if (!Page_Lines || !Writing()) return;
+        assert(Word >> Page_Function_Shift == 0);
+        if (Frame.Page_Function == 0) Frame.Page_Function = Page_Function(Frame);
+        Write_Code_Line_Word(Word | Frame.Page_Function << Page_Function_Shift);
+    }
+    std::uint32_t Page_Function(const Code_Frame_T &Frame) {
+        const auto [Known, New] =
+            Page_Functions.try_emplace(Frame.Function, static_cast<std::uint32_t>(Page_Functions.size() + 1));
+        if (!New) return Known->second;
+        assert(Known->second < 1u << (32 - Page_Function_Shift));
+        const std::string Text = std::string(Frame.Function) + '\n' + Frame.File;
+        std::vector<std::uint32_t> Record(1 + (Text.size() + 3) / 4);
+        Record[0] = Page_Name | static_cast<std::uint32_t>(Text.size()) << 2;
+        for (std::size_t At = 0; At < Text.size(); ++At)
+            Record[1 + At / 4] |= std::uint32_t{static_cast<unsigned char>(Text[At])} << (8 * (At % 4));
+        Make_Code_Line_Room(Record.size());
+        for (const std::uint32_t Word : Record) Write_Code_Line_Word(Word);
+        return Known->second;
+    }
+
+    // An event for tools, in the form they asked for; each but the free store's a step
+    // of the page's.
     void Write_Machine_Event(const Trace_Event_T &Event) const {
+        if (Page_Lines && !std::holds_alternative<Heap_Event>(Event)) Write_Code_Line_Word(Page_Step);
         if (Format == Trace_Compact)
             Write_Compact_Event(Event);
         else
@@ -747,6 +785,8 @@ private:
     bool Checkpointed = false;
     bool Session = false;  // a request has been read
     bool Text_Wanted;      // the text lines of this request are written
+    bool Page_Lines;       // the page takes the lines run on a channel of their own
+    std::unordered_map<const char *, std::uint32_t> Page_Functions;  // their numbers there
 };
 
 std::optional<Tracer_T> Tracer;  // the one trace of the run

@@ -120,6 +120,7 @@ const Program = (() => {
         Session.takingTime += performance.now() - started;
         return true;
       },
+      codeLines: (words) => Trace.takeLines(words),  // the lines run, for line steps
       errorJoinsOutput: () => false,
       errorReadsText: () => $("trace-pane").open,  // the picture needs the JSON lines alone
       inputIsTerminal: () => false,

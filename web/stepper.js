@@ -64,6 +64,8 @@ const Stepper = (() => {
     // last request's end) is none of its steps.
     const made = cursor > start || (cursor > 0 && shownRequest() < 0) ? events.at(cursor - 1) : null;
     Drawing.draw(state, elements, Session.mode === "instant" ? null : made);
+    const request = shownRequest();
+    wantLines(request);
     const lines = linesHere();
     const after = lines ? linesAfter(lines, cursor - start) : 0;
     // A line is shown after the step it was chosen at alone: moved any other way, the step's own.
@@ -83,8 +85,6 @@ const Stepper = (() => {
     $("slider").value = String(cursor - start);
     $("slider").setAttribute("aria-valuetext", `step ${cursor - start} of ${end - start}` +
       (cursor > start ? `: ${$("step").textContent}` : ""));
-    const request = shownRequest();
-    wantLines(request);
     $("where").textContent = request < 0 ? "before the first request"
       : `step ${cursor - start} of ${end - start} of request ${Session.requestIndex[request]}` +
         (request === Session.requestStarts.length - 1 ? " (the latest)" : "") +
@@ -99,9 +99,9 @@ const Stepper = (() => {
     if (inStep !== null) drawDialogueInStep(inStep);
   }
 
-  // The lines of code run between the steps, stepped one at a time by default: a run
-  // in a worker makes them for the request stepped (the page's own channel has the
-  // steps alone), and until they come, or where no worker can run, a step is an event.
+  // The lines of code run between the steps, stepped one at a time by default: from
+  // the page's own channel while it holds the request's, else made by a run in a
+  // worker, and until they come, or where no worker can run, a step is an event.
   function byLine() {
     const asking = Session.predict.when !== "never" || Session.predict.forced >= 0;  // a line shown would answer it
     return Session.mode === "step" && Session.stepBy === "line" && !asking;
@@ -124,6 +124,11 @@ const Stepper = (() => {
   function wantLines(request) {
     if (!byLine() || request < 0 || request >= Session.requestEnds.length ||
         Session.lines?.request === request || Session.linesWanted === request || Session.linesRefused.has(request)) return;
+    const held = Trace.heldLines(request);
+    if (held) {
+      Session.lines = held;
+      return;
+    }
     Session.linesWanted = request;
     const refused = (error) => {
       Session.linesRefused.set(request, error.message ?? String(error));

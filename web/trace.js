@@ -148,6 +148,7 @@ const Trace = (() => {
     for (; requestEnds[Session.checkpointsLetGo] < cut; Session.checkpointsLetGo += 1)
       if (Session.checkpointsLetGo % Sparse !== Sparse - 1) checkpoints[Session.checkpointsLetGo] = undefined;
     events.dropBefore(cut);
+    letLinesGo(cut);
   }
 
   // Request r's steps held again (a promise): a run of the program in a worker on the
@@ -178,9 +179,81 @@ const Trace = (() => {
     });
   }
 
-  // The lines of code request r ran, between its steps (a promise): a run in a worker
-  // gives them (the JSON trace has them; the page's channel has not), and they count
-  // the request's steps as the page did, or they are refused.
+  // The lines of code run, from the program's channel of its own: words, each a step
+  // of the page's (0), a line or a condition (kind 1 or 2 in the low bits, the
+  // outcome in bit 2, the line from bit 3, the function from bit 18), or a function's
+  // name and file the first time (kind 3, the length from bit 2, then the bytes, four
+  // a word). Held in the blocks they came in, each with the steps before it; those of
+  // the steps let go (withinBudget) are let go with them.
+  const Step_Word = 0;
+  const Name_Word = 3;
+  const codeLines = { blocks: [], steps: 0, functions: [null] };
+  const nameDecoder = new TextDecoder();
+  function takeLines(words) {
+    const block = { words: words.slice(), steps: codeLines.steps };
+    const { functions } = codeLines;
+    for (let at = 0; at < block.words.length; at += 1) {
+      const word = block.words[at];
+      if (word === Step_Word) codeLines.steps += 1;
+      else if ((word & 3) === Name_Word) {
+        const bytes = new Uint8Array(block.words.buffer, 4 * (at + 1), word >>> 2);
+        const [name, file] = nameDecoder.decode(bytes).split("\n");
+        functions.push({ function: name, file });
+        at += (bytes.length + 3) >> 2;
+      }
+    }
+    codeLines.blocks.push(block);
+  }
+  // The blocks that hold nothing after the step before cut.
+  function letLinesGo(cut) {
+    const { blocks } = codeLines;
+    let gone = 0;
+    while (gone < blocks.length && (blocks[gone + 1]?.steps ?? codeLines.steps) <= cut) gone += 1;
+    if (gone > 0) codeLines.blocks = blocks.slice(gone);
+  }
+  // The lines run after each step of [start, end), as a run in a worker answers them;
+  // null when the channel no longer holds (or never held) them all.
+  function channelLines(start, end) {
+    const { blocks, functions } = codeLines;
+    if (blocks.length === 0 || blocks[0].steps > start || codeLines.steps < end) return null;
+    let b = blocks.length - 1;
+    while (b > 0 && blocks[b].steps > start) b -= 1;
+    const table = [];
+    const known = new Map();
+    const places = [];
+    const starts = [0];
+    for (let step = blocks[b].steps; b < blocks.length; b += 1) {
+      const { words } = blocks[b];
+      for (let at = 0; at < words.length; at += 1) {
+        const word = words[at];
+        if (word === Step_Word) {
+          if (step >= start) starts.push(places.length);
+          if (++step === end) return { steps: end - start, starts: Uint32Array.from(starts), places: Uint32Array.from(places), table };
+        } else if ((word & 3) === Name_Word) at += ((word >>> 2) + 3) >> 2;
+        else if (step > start) {
+          let place = known.get(word);
+          if (place === undefined) {
+            place = table.length;
+            known.set(word, place);
+            const { function: name, file } = functions[word >>> 18];
+            const line = (word >>> 3) & 0x7fff;
+            table.push((word & 3) === 2 ? { function: name, file, line, outcome: (word & 4) !== 0 } : { function: name, file, line });
+          }
+          places.push(place);
+        }
+      }
+    }
+    return null;
+  }
+
+  // The lines of code request r ran, between its steps, from the page's channel; null
+  // when it no longer holds them.
+  function heldLines(r) {
+    const held = channelLines(...Stepper.span(r));
+    return held && { request: r, ...held };
+  }
+  // The same made again (a promise): a run in a worker gives them (the JSON trace has
+  // them), and they count the request's steps as the page did, or they are refused.
   let linesWorker = null;  // one at a time: the request stepped before is not waited for
   function linesOf(r) {
     const [start, end] = Stepper.span(r);
@@ -344,5 +417,5 @@ const Trace = (() => {
     Stepper.bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
-  return { take, stateAt, meetAhead, showPane, written, tryReplay, makeAgain, linesOf };
+  return { take, takeLines, letLinesGo, heldLines, stateAt, meetAhead, showPane, written, tryReplay, makeAgain, linesOf };
 })();

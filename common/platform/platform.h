@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace common {
 
@@ -44,6 +45,13 @@ bool Q_Input_Is_Terminal();
 // or a pipe always does; a reader that takes machine lines alone and asks for text
 // only at times (the browser page's) answers for itself.
 bool Q_Error_Reads_Text();
+
+// True when the reader of standard error also takes the lines of code run, as words
+// of a channel of their own (the browser page's); false everywhere else.
+bool Q_Code_Lines_Wanted();
+
+// Hands Count words of that channel to its reader, who copies them.
+void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count);
 
 // Hands Status to the system as the process's exit status, where returning it from
 // main would not (a WebAssembly program whose main waited for input); answers Status.

@@ -88,4 +88,8 @@ int Exit_Status(int Status) { return Status; }
 
 bool Q_Error_Reads_Text() { return true; }
 
+bool Q_Code_Lines_Wanted() { return false; }
+
+void Write_Code_Lines(const std::uint32_t * /*Words*/, std::size_t /*Count*/) {}
+
 }  // namespace common

@@ -29,6 +29,11 @@ EM_JS(int, Web_Input_Is_Terminal, (), { return Module.stackDemos.inputIsTerminal
 EM_JS(int, Web_Error_Reads_Text, (),
       { return !Module.stackDemos.errorReadsText || Module.stackDemos.errorReadsText() ? 1 : 0; });
 
+EM_JS(int, Web_Code_Lines_Wanted, (), { return Module.stackDemos.codeLines ? 1 : 0; });
+
+EM_JS(void, Web_Write_Code_Lines, (const std::uint32_t *Words, int Count),
+      { Module.stackDemos.codeLines(HEAPU32.subarray(Words >> 2, (Words >> 2) + Count)); });
+
 // One call moves at most this much, as an int counts.
 constexpr std::size_t Largest_Block = 1u << 30;
 
@@ -64,6 +69,12 @@ bool Q_Error_Joins_Output() { return Web_Error_Joins_Output() != 0; }
 bool Q_Input_Is_Terminal() { return Web_Input_Is_Terminal() != 0; }
 
 bool Q_Error_Reads_Text() { return Web_Error_Reads_Text() != 0; }
+
+bool Q_Code_Lines_Wanted() { return Web_Code_Lines_Wanted() != 0; }
+
+void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count) {
+    Web_Write_Code_Lines(Words, Count_Of(Count));
+}
 
 // A main that waited for input has unwound and returned long ago (Asyncify): its
 // return value would be lost, so the status is handed over here.

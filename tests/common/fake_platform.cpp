@@ -47,6 +47,12 @@ bool Q_Input_Is_Terminal() { return false; }
 
 bool Q_Error_Reads_Text() { return true; }
 
+bool Q_Code_Lines_Wanted() { return Fake_Platform.Takes_Code_Lines; }
+
+void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count) {
+    Fake_Platform.Code_Lines.insert(Fake_Platform.Code_Lines.end(), Words, Words + Count);
+}
+
 int Exit_Status(int Status) { return Status; }
 
 }  // namespace common

@@ -2,15 +2,18 @@
 // chunks a test gives, then ends or fails; the output is kept in a string.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct Fake_Platform_T {
-    std::vector<std::string> Chunks;  // one for each read, in order
-    bool Fails = false;               // after the chunks: a failed read, else the end
-    int Reads_After_End = 0;          // reads asked for after the end or failure was reported
-    std::string Written;              // all that was written to standard output
-    std::string Errors;               // all that was written to standard error through the platform
+    std::vector<std::string> Chunks;        // one for each read, in order
+    bool Fails = false;                     // after the chunks: a failed read, else the end
+    int Reads_After_End = 0;                // reads asked for after the end or failure was reported
+    std::string Written;                    // all that was written to standard output
+    std::string Errors;                     // all that was written to standard error through the platform
+    bool Takes_Code_Lines = false;          // the reader of standard error asks for the lines run
+    std::vector<std::uint32_t> Code_Lines;  // the words written on their channel
 };
 
 // The script that the platform layer follows; a test sets it before it starts.

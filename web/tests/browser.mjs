@@ -443,15 +443,25 @@ for (const program of ["skelvar", "brannoch"]) {
 // forward mark the lines and conditions the JSON trace says ran, in its order, each
 // after the event it follows; the steps back retrace them; "an event" steps the events
 // alone; and the jumps to the next push or pop and over a call land where they say.
-for (const [program, input, request] of [["skelvar", "s 0 2 1\ns 1 1 2\nw 0 1 2\n", 2],
-                                         ["brannoch", "a\n1001 Anne 1\na\n1002 Bob 3\ns\n", 2]]) {
+// The lines come from the page's own channel, or, once it has let them go, from a run
+// in a worker: the same lines.
+for (const [program, input, request, from] of [["skelvar", "s 0 2 1\ns 1 1 2\nw 0 1 2\n", 2, "channel"],
+                                               ["brannoch", "a\n1001 Anne 1\na\n1002 Bob 3\ns\n", 2, "channel"],
+                                               ["skelvar", "s 0 2 1\ns 1 1 2\nw 0 1 2\n", 2, "worker"]]) {
   const page = await openPage();  // nothing chosen: the defaults
   await page.goto(`${base}?program=${program}&input=${encodeURIComponent(input)}`);
   await waitFor(page, () => window.stackDemosPage.linkLeft() === 0 && window.stackDemosPage.waiting());
+  if (from === "worker") await page.evaluate(() => window.stackDemosPage.forgetLines());
   await page.check("input[value=step]");
   await page.fill("#request-choice", String(request));
   await page.dispatchEvent("#request-choice", "change");
   const isDefault = await page.evaluate(() => document.getElementById("step-by").value === "line");
+  // From the page's channel the lines are there at the first draw; a worker's come later.
+  const atOnce = await page.evaluate(async () => {
+    await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    return document.getElementById("controls").dataset.lines !== "";
+  });
+  if (atOnce !== (from === "channel")) fail(`${program}: the lines from the ${from} there at the first draw: ${atOnce}`);
   try {
     await waitFor(page, () => document.getElementById("controls").dataset.lines !== "", 60000);
   } catch {
@@ -538,7 +548,7 @@ for (const [program, input, request] of [["skelvar", "s 0 2 1\ns 1 1 2\nw 0 1 2\
     fail(`${program}: by event ${JSON.stringify(byEvent)}, next push or pop ${all[atPushOrPop - 1]?.event}, over a call ${JSON.stringify(over)}`);
   // A screenshot for the build: the first test of a recursive utility, with its outcome.
   const test = seen.findIndex((here) => / of \w+_R is (true|false)$/.test(here.words));
-  if (program === "skelvar" && test > 0) {
+  if (program === "skelvar" && from === "channel" && test > 0) {
     await page.selectOption("#step-by", "line");
     await page.click("#first");
     await page.evaluate(async (moves) => {
@@ -551,7 +561,7 @@ for (const [program, input, request] of [["skelvar", "s 0 2 1\ns 1 1 2\nw 0 1 2\
     await page.locator("#picture").screenshot({ path: shot });
     console.log(`skelvar: "${seen[test].words}" at step ${seen[test].step}: screenshot in ${shot}`);
   }
-  console.log(`${program}: request ${request} stepped by line, ${expected.length} lines and conditions after its ` +
+  console.log(`${program}: request ${request} stepped by line (its lines from the ${from}), ${expected.length} lines and conditions after its ` +
               `${seen[seen.length - 1].events} events, each the trace's, and back; by event, the next push or pop and over a call land where they say`);
   await page.close();
 }
@@ -929,15 +939,30 @@ async function openLink(link, timeout = 300000) {
   await frame.waitForTimeout(300);
   const seen = await frame.evaluate(() => ({ origin: self.origin, where: document.getElementById("code-where").textContent,
     marked: document.querySelector("[data-current-line]")?.textContent ?? null }));
-  // No worker can run there: the place says so, and a step is an event.
+  // A step is a line there too: the page's own channel has the lines run.
+  const place = () => ({ place: document.getElementById("where").textContent,
+    line: document.getElementById("controls").dataset.line, step: document.getElementById("controls").dataset.step });
   await frame.evaluate(() => document.getElementById("forward").click());
   await frame.waitForTimeout(300);
-  Object.assign(seen, await frame.evaluate(() => ({ place: document.getElementById("where").textContent,
-    line: document.getElementById("controls").dataset.line, step: document.getElementById("controls").dataset.step })));
-  if (seen.origin !== "null" || !seen.where.includes(", line ") || !seen.marked ||
-      !seen.place.includes("its lines of code could not be made: no worker can run here; a step is an event") || seen.line !== "0")
+  seen.byLine = await frame.evaluate(place);
+  // Lines the channel let go cannot be made again without a worker: the place says so,
+  // and a step is an event.
+  await frame.evaluate(() => {
+    window.stackDemosPage.forgetLines();
+    const choice = document.getElementById("request-choice");
+    choice.value = "0";
+    choice.dispatchEvent(new Event("change"));
+  });
+  await frame.waitForTimeout(300);
+  await frame.evaluate(() => document.getElementById("forward").click());
+  await frame.waitForTimeout(300);
+  seen.letGo = await frame.evaluate(place);
+  if (seen.origin !== "null" || !seen.where.includes(", line ") || !seen.marked || seen.byLine.line !== "1" ||
+      !seen.byLine.place.includes(", then line 1 of the ") || seen.letGo.line !== "0" ||
+      !seen.letGo.place.includes("its lines of code could not be made: no worker can run here; a step is an event"))
     fail(`in a sandboxed frame: ${JSON.stringify(seen)}`);
-  else console.log(`in a sandboxed frame (origin ${seen.origin}): the code pane shows ${seen.where}: ${seen.marked.trim()}; "${seen.place}"`);
+  else console.log(`in a sandboxed frame (origin ${seen.origin}): the code pane shows ${seen.where}: ${seen.marked.trim()}; ` +
+                   `"${seen.byLine.place}"; lines let go: "${seen.letGo.place}"`);
   // Embedded: the compact layout, and the page around it told of each request and the end.
   const requests = await frame.evaluate(() => window.stackDemosPage.events().filter((e) => e.event === "request")
     .map((e) => ({ type: "request", program: "skelvar", index: e.index, request: e.request, pushes: e.pushes, pops: e.pops })));

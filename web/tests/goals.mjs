@@ -207,8 +207,8 @@ if (wanted("complement")) {
   const own = median(pairs.map((pair) => pair.own));
   figure(`w 0 1 2 of two 100-element stacks: answered and drawn in ${ms(drawn)}, the program's own time in the page ` +
          `${ms(own)} (${(drawn / own).toFixed(1)}x; goal at most 2x; medians of 5)`);
-  // Its lines of code, made by a worker once it is stepped, and stepped a line at a
-  // time at its start, middle and end: the page's work for each move.
+  // Its lines of code, from the page's own channel once it is stepped, and stepped a
+  // line at a time at its start, middle and end: the page's work for each move.
   const page = await opened("program=skelvar");
   for (const line of ["s 0 100 1", "s 1 100 2", "w 0 1 2"]) {
     await page.evaluate((typed) => window.stackDemosPage.give(`${typed}\n`), line);
@@ -239,7 +239,7 @@ if (wanted("complement")) {
     return { made, slowest: Math.max(...times), lines, moves: times.length, where: $("where").textContent };
   });
   if (lines.lines === 0) fail(`the complement's lines of code: none stepped (${lines.where})`);
-  figure(`its lines of code made in ${ms(lines.made)} once it is stepped; a slider move to its start, middle and end, ` +
+  figure(`its lines of code there ${ms(lines.made)} after it is stepped (drawn with them); a slider move to its start, middle and end, ` +
          `then 40 steps forward and 10 back by line at each, drawn in at most ${ms(lines.slowest)} of the page's work ` +
          `(${lines.moves} moves, ${lines.lines} at a line; goal at most 16 ms)`);
   await page.close();
