@@ -109,6 +109,7 @@ const Trace = (() => {
       Exercise.requestDone(event);
       Lecture.requestDone();
       withinBudget();
+      linesWithinBudget();
     }
     if (event.event === "request_start") {
       Dialogue.markRequest(requestStarts.length);
@@ -126,7 +127,7 @@ const Trace = (() => {
   // are kept only every Sparse requests: a request made again starts from one, the
   // requests before it left out of the run's trace, so at most Sparse - 1 of them are
   // traced again.
-  const Budget = 200000;  // about two 100-element complements' steps, some 35 MB
+  const Budget = 150000;  // about three 100-element complements' steps, some 25 MB
   const Sparse = 16;  // a state kept costs what is alive then, about 2 KB in skelvar
   function withinBudget() {
     const { events, requestEnds, requestStarts, checkpoints } = Session;
@@ -148,7 +149,6 @@ const Trace = (() => {
     for (; requestEnds[Session.checkpointsLetGo] < cut; Session.checkpointsLetGo += 1)
       if (Session.checkpointsLetGo % Sparse !== Sparse - 1) checkpoints[Session.checkpointsLetGo] = undefined;
     events.dropBefore(cut);
-    letLinesGo(cut);
   }
 
   // Request r's steps held again (a promise): a run of the program in a worker on the
@@ -183,33 +183,49 @@ const Trace = (() => {
   // of the page's (0), a line or a condition (kind 1 or 2 in the low bits, the
   // outcome in bit 2, the line from bit 3, the function from bit 18), or a function's
   // name and file the first time (kind 3, the length from bit 2, then the bytes, four
-  // a word). Held in the blocks they came in, each with the steps before it; those of
-  // the steps let go (withinBudget) are let go with them.
+  // a word). Copied into blocks of Block_Words as they come (a piece is never split),
+  // each with the steps before it; kept for the latest requests, Lines_Budget steps
+  // (the latest request whole, however long): an earlier request's are made again by a
+  // run in a worker when it is stepped.
   const Step_Word = 0;
   const Name_Word = 3;
-  const codeLines = { blocks: [], steps: 0, functions: [null] };
+  const Block_Words = 1 << 16;
+  const Lines_Budget = 10000;  // a 100-element complement has 47,000 steps, its words 2 MB
+  const codeLines = { blocks: [], steps: 0, functions: [null], from: 0 };
   const nameDecoder = new TextDecoder();
   function takeLines(words) {
-    const block = { words: words.slice(), steps: codeLines.steps };
-    const { functions } = codeLines;
-    for (let at = 0; at < block.words.length; at += 1) {
-      const word = block.words[at];
+    const { blocks, functions } = codeLines;
+    let block = blocks[blocks.length - 1];
+    if (!block || block.length + words.length > block.words.length) {
+      block = { words: new Uint32Array(Math.max(Block_Words, words.length)), length: 0, steps: codeLines.steps };
+      blocks.push(block);
+    }
+    block.words.set(words, block.length);
+    for (let at = 0; at < words.length; at += 1) {
+      const word = words[at];
       if (word === Step_Word) codeLines.steps += 1;
       else if ((word & 3) === Name_Word) {
-        const bytes = new Uint8Array(block.words.buffer, 4 * (at + 1), word >>> 2);
+        const bytes = new Uint8Array(block.words.buffer, 4 * (block.length + at + 1), word >>> 2);
         const [name, file] = nameDecoder.decode(bytes).split("\n");
         functions.push({ function: name, file });
         at += (bytes.length + 3) >> 2;
       }
     }
-    codeLines.blocks.push(block);
+    block.length += words.length;
   }
-  // The blocks that hold nothing after the step before cut.
+  // Lets go the blocks that hold nothing after the step before cut.
   function letLinesGo(cut) {
     const { blocks } = codeLines;
     let gone = 0;
     while (gone < blocks.length && (blocks[gone + 1]?.steps ?? codeLines.steps) <= cut) gone += 1;
     if (gone > 0) codeLines.blocks = blocks.slice(gone);
+  }
+  // At each request's end: the requests whose lines are kept.
+  function linesWithinBudget() {
+    const { events, requestStarts } = Session;
+    const latest = requestStarts.length - 1;
+    while (codeLines.from < latest && events.length - requestStarts[codeLines.from] > Lines_Budget) codeLines.from += 1;
+    letLinesGo(requestStarts[codeLines.from]);
   }
   // The lines run after each step of [start, end), as a run in a worker answers them;
   // null when the channel no longer holds (or never held) them all.
@@ -223,8 +239,8 @@ const Trace = (() => {
     const places = [];
     const starts = [0];
     for (let step = blocks[b].steps; b < blocks.length; b += 1) {
-      const { words } = blocks[b];
-      for (let at = 0; at < words.length; at += 1) {
+      const { words, length } = blocks[b];
+      for (let at = 0; at < length; at += 1) {
         const word = words[at];
         if (word === Step_Word) {
           if (step >= start) starts.push(places.length);

@@ -566,6 +566,39 @@ for (const [program, input, request, from] of [["skelvar", "s 0 2 1\ns 1 1 2\nw 
   await page.close();
 }
 
+// The page keeps the lines run of its latest requests only: a 100-element
+// complement's are there at once when it is stepped; after a second one they have
+// been let go, and a worker makes them again, the same lines.
+{
+  const page = await openPage();
+  await page.goto(`${base}?program=skelvar&input=${encodeURIComponent("s 0 100 1\ns 1 100 2\nw 0 1 2\n")}`);
+  await waitFor(page, () => window.stackDemosPage.linkLeft() === 0 && window.stackDemosPage.waiting(), 60000);
+  await page.check("input[value=step]");
+  const stepped = async (request) => {
+    await page.fill("#request-choice", String(request));
+    await page.dispatchEvent("#request-choice", "change");
+    const atOnce = await page.evaluate(async () => {
+      await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      return document.getElementById("controls").dataset.lines !== "";
+    });
+    await waitFor(page, () => document.getElementById("controls").dataset.lines !== "", 60000);
+    return page.evaluate((atOnce) => ({ atOnce, steps: Session.lines.steps, lines: Session.lines.places.length,
+      places: Array.from(Session.lines.places, (place) => JSON.stringify(Session.lines.table[place])).join(),
+      starts: Array.from(Session.lines.starts).join() }), atOnce);
+  };
+  const first = await stepped(2);
+  await page.evaluate(() => window.stackDemosPage.give("w 1 0 3\n"));
+  await waitFor(page, () => window.stackDemosPage.waiting(), 60000);
+  const latest = await stepped(3);
+  const again = await stepped(2);
+  if (!first.atOnce || !latest.atOnce || again.atOnce || again.places !== first.places || again.starts !== first.starts)
+    fail(`lines kept: a complement's there at once ${first.atOnce} (${first.lines} lines), the next one's ${latest.atOnce}; ` +
+         `the first's made again ${!again.atOnce}, ${again.lines} lines, the same ${again.places === first.places && again.starts === first.starts}`);
+  else console.log(`lines kept: a complement's ${first.lines} lines there at once, and the next one's; the first's then let go, ` +
+                   "made again by a worker, the same");
+  await page.close();
+}
+
 // A right-to-left override in a typed name cannot reorder the line: it is shown as \u202E.
 {
   const page = await browser.newPage();
