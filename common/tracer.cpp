@@ -73,6 +73,7 @@ struct Code_Frame_T {
 // line and each condition (its kind, outcome, line and function), and a function's
 // name and file the first time (its kind and length, then its bytes, four a word).
 enum Page_Word_T : std::uint32_t { Page_Step = 0, Page_Line = 1, Page_Condition = 2, Page_Name = 3 };
+constexpr std::uint32_t Page_True = 4;  // a condition's outcome
 constexpr unsigned Page_Line_Shift = 3;
 constexpr unsigned Page_Function_Shift = 18;  // below it, lines up to 32,767
 
@@ -232,7 +233,7 @@ public:
 
     void Decided(unsigned Line, bool Outcome) override {
         if (!Code_Told())
-            return To_Page(Code.back(), Page_Condition | (Outcome ? 4u : 0u) | Line << Page_Line_Shift);
+            return To_Page(Code.back(), Page_Condition | (Outcome ? Page_True : 0) | Line << Page_Line_Shift);
         if (Direct()) return Write_Compact_Condition(Line, Outcome);
         const Code_Frame_T &Frame = Code.back();
         Emit(Condition_Event{Depth(), Frame.Function, {Frame.File, Line}, Outcome});
