@@ -188,7 +188,10 @@ const Trace = (() => {
   // (the latest request whole, however long): an earlier request's are made again by a
   // run in a worker when it is stepped.
   const Step_Word = 0;
-  const Name_Word = 3;
+  const Condition_Kind = 2;
+  const Name_Kind = 3;
+  const kindOf = (word) => word & 3;
+  const wordsOfName = (word) => ((word >>> 2) + 3) >> 2;  // after the name's own word
   const Block_Words = 1 << 16;
   const Lines_Budget = 10000;  // a 100-element complement has 47,000 steps, its words 2 MB
   const codeLines = { blocks: [], steps: 0, functions: [null], from: 0 };
@@ -204,11 +207,11 @@ const Trace = (() => {
     for (let at = 0; at < words.length; at += 1) {
       const word = words[at];
       if (word === Step_Word) codeLines.steps += 1;
-      else if ((word & 3) === Name_Word) {
+      else if (kindOf(word) === Name_Kind) {
         const bytes = new Uint8Array(block.words.buffer, 4 * (block.length + at + 1), word >>> 2);
         const [name, file] = nameDecoder.decode(bytes).split("\n");
         functions.push({ function: name, file });
-        at += (bytes.length + 3) >> 2;
+        at += wordsOfName(word);
       }
     }
     block.length += words.length;
@@ -230,7 +233,7 @@ const Trace = (() => {
   // The lines run after each step of [start, end), as a run in a worker answers them;
   // null when the channel no longer holds (or never held) them all.
   function channelLines(start, end) {
-    const { blocks, functions } = codeLines;
+    const { blocks } = codeLines;
     if (blocks.length === 0 || blocks[0].steps > start || codeLines.steps < end) return null;
     let b = blocks.length - 1;
     while (b > 0 && blocks[b].steps > start) b -= 1;
@@ -245,21 +248,26 @@ const Trace = (() => {
         if (word === Step_Word) {
           if (step >= start) starts.push(places.length);
           if (++step === end) return { steps: end - start, starts: Uint32Array.from(starts), places: Uint32Array.from(places), table };
-        } else if ((word & 3) === Name_Word) at += ((word >>> 2) + 3) >> 2;
+        } else if (kindOf(word) === Name_Kind) at += wordsOfName(word);
         else if (step > start) {
           let place = known.get(word);
           if (place === undefined) {
             place = table.length;
             known.set(word, place);
-            const { function: name, file } = functions[word >>> 18];
-            const line = (word >>> 3) & 0x7fff;
-            table.push((word & 3) === 2 ? { function: name, file, line, outcome: (word & 4) !== 0 } : { function: name, file, line });
+            table.push(placeOf(word));
           }
           places.push(place);
         }
       }
     }
     return null;
+  }
+
+  // A line's or a condition's place, as the JSON trace names it.
+  function placeOf(word) {
+    const { function: name, file } = codeLines.functions[word >>> 18];
+    const line = (word >>> 3) & 0x7fff;
+    return kindOf(word) === Condition_Kind ? { function: name, file, line, outcome: (word & 4) !== 0 } : { function: name, file, line };
   }
 
   // The lines of code request r ran, between its steps, from the page's channel; null
