@@ -181,6 +181,9 @@ public:
     Tracer_T &operator=(const Tracer_T &) = delete;
     ~Tracer_T() = default;
 
+    // Skimmed, the calls with a role are all that the picture of the stacks needs.
+    bool Skimmed(const char *Function) override { return Role_Of(Function) != Plain_Role; }
+
     void Entered(const char *File, const char *Function, unsigned Line,
                  std::span<const Named_T> Arguments) override {
         const Position_T Caller = Here();
@@ -288,6 +291,7 @@ public:
         Request.Letter = Letter;
         // Asked once a request, so that a request's text lines are all there or none.
         Text_Wanted = Text_Asked();
+        Skim(!Writing());
         Emit(Request_Start_Event{Index, Letter});
     }
 
@@ -320,6 +324,7 @@ public:
         }
         if (Quiet_Requests > 0) --Quiet_Requests;
         Request = Open_Request_T{};
+        Skim(false);  // what runs between requests (the end) is told in full
     }
 
     // Nothing here needs the free store, which may be what failed.
@@ -578,15 +583,18 @@ private:
     // A utility starts: the element it seeks when its first argument is one, and its stacks.
     void Called(const char *Function, std::span<const Named_T> Arguments, const Position_T &Caller) {
         std::optional<Trace_Item_T> Element;
-        std::vector<const void *> Handles;
+        const void *Handles[2] = {nullptr, nullptr};
+        std::size_t Seen_Handles = 0;
         for (const Named_T &Given : Arguments) {
-            if (Given.Value.Kind == Value_T::Number && Handles.empty() && !Element)
+            if (Given.Value.Kind == Value_T::Number && Seen_Handles == 0 && !Element)
                 Element = Trace_Item_T{static_cast<std::int16_t>(Given.Value.Integer), 0};
-            if (Given.Value.Kind == Value_T::Pointer) Handles.push_back(Given.Value.Address);
+            if (Given.Value.Kind == Value_T::Pointer && Seen_Handles < 2)
+                Handles[Seen_Handles++] = Given.Value.Address;
         }
-        const void *const Stack1 = Handles.empty() ? nullptr : Handles[0];
-        const void *const Stack2 = Handles.size() < 2 ? nullptr : Handles[1];
+        const void *const Stack1 = Handles[0];
+        const void *const Stack2 = Handles[1];
         Frames.push_back({Function, Element, Stack1, Stack2, Picture(Stack1).Items.size()});
+        if (Only_Counted()) return;
         Call_Event Event{Depth(), Function, Element, {Shown(Stack1)}, Caller};
         if (Stack2 != nullptr) Event.Stacks.push_back(Shown(Stack2));
         Emit(Event);
@@ -597,6 +605,7 @@ private:
     // element (Delete_R) is told with what it did: whether its stack lost an element.
     void Returned(const Value_T *Answer, const Position_T &Where) {
         const Frame_T &Frame = Frames.back();
+        if (Only_Counted()) return Frames.pop_back();
         Return_Event Event{Depth(), Frame.Function, Frame.Sought, Return_Event::Nothing, 0, {}, Where};
         if (Answer == nullptr && Frame.Sought) {
             Event.Result = Return_Event::Removed;
@@ -643,6 +652,7 @@ private:
         }
         Picture(Stack).Items.push_back(Item);
         ++Request.Pushes;
+        if (Only_Counted()) return;
         Emit(Push_Event{Depth(), Item, Shown(Stack), Where});
     }
 
@@ -651,6 +661,7 @@ private:
         const Trace_Item_T Item = Items.empty() ? Trace_Item_T{} : Items.back();
         if (!Items.empty()) Items.pop_back();
         ++Request.Pops;
+        if (Only_Counted()) return;
         Emit(Pop_Event{Depth(), Item, Shown(Stack), Where});
     }
 
@@ -701,6 +712,14 @@ private:
 
     void Answer(Trace_Answer_T Read) {
         if (Request.Open) Request.Answers.push_back(std::move(Read));
+    }
+
+    // A stack event of a request only counted is not made: Emit would only count it.
+    bool Only_Counted() {
+        if (Writing()) return false;
+        if (Format != Trace_Text) Tell_Output();
+        ++Since_Checkpoint;
+        return true;
     }
 
     // The program's own stacks, made and put in their slots before any request, are

@@ -49,6 +49,8 @@ struct Named_T {
 // What watches: the trace implements it.
 class Watcher_T {
 public:
+    // Whether Function's calls are told while skimming (below); asked once a function.
+    virtual bool Skimmed(const char *Function) = 0;
     // The teaching code: a function starts, in File at Line, with its arguments.
     virtual void Entered(const char *File, const char *Function, unsigned Line,
                          std::span<const Named_T> Arguments) = 0;
@@ -81,10 +83,19 @@ protected:
 
 namespace watch_detail {
 extern Watcher_T *Watching;  // null while nobody watches
-}
+extern bool Skimming;
+}  // namespace watch_detail
 
 // Whoever watches from now on; null: nobody.
 void Watch(Watcher_T *Given);
+
+// While skimming the watcher is told only what the program's state needs, and none
+// of how it is shown: the calls of the functions it skims (with their arguments and
+// answers), the records made (without their fields) and released, and the texts
+// filled; no other call, statement, condition, local or change. For a stretch the
+// watcher only counts (a request run before its trace starts), so that it runs
+// nearly as fast as the code unwatched.
+void Skim(bool On);
 
 // Tells the watcher that the run ends with Status, and stops watching.
 void Stop_Watching(int Status);
@@ -97,5 +108,8 @@ inline Watcher_T *Watcher() {
     return watch_detail::Watching;
 #endif
 }
+
+// The watcher of the code's own steps: null while nobody watches or while skimming.
+inline Watcher_T *Step_Watcher() { return watch_detail::Skimming ? nullptr : Watcher(); }
 
 }  // namespace common

@@ -4,10 +4,11 @@
 // trace is on.
 #pragma once
 
+#include <array>
 #include <concepts>
-#include <initializer_list>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "console.h"
 #include "loop.h"
@@ -62,31 +63,61 @@ Named_T Named(const char *Name, const T &Value) {
     return {Name, Value_Of(Value)};
 }
 
-// One call of a function of the copy, from its entry to its return.
+// A function of the copy: where it starts, and whether the watcher last asked skims it.
+struct Site_T {
+    const char *File;
+    const char *Function;
+    unsigned Line;
+    const Watcher_T *Asked = nullptr;
+    bool Skimmed = false;
+
+    // Whether Watching is told of a call now.
+    bool Told(Watcher_T &Watching) {
+        if (!watch_detail::Skimming) return true;
+        if (Asked != &Watching) {
+            Asked = &Watching;
+            Skimmed = Watching.Skimmed(Function);
+        }
+        return Skimmed;
+    }
+};
+
+// A function's arguments by name, for its frame.
+template <typename... Each_T>
+std::array<Named_T, sizeof...(Each_T)> Arguments(Each_T &&...Each) {
+    return {std::forward<Each_T>(Each)...};
+}
+
+// One call of a function of the copy, from its entry to its return. Its arguments
+// are named only when the watcher is told of the call: Name_Arguments makes them.
 class Frame_T {
 public:
-    Frame_T(const char *File, const char *Function, unsigned Line, std::initializer_list<Named_T> Arguments) {
-        if (Watcher_T *const Told = Watcher(); Told != nullptr)
-            Told->Entered(File, Function, Line,
-                          std::span<const Named_T>(Arguments.begin(), Arguments.size()));
+    template <typename Namer_T>
+    Frame_T(Site_T &Site, const Namer_T &Name_Arguments) {
+        Watcher_T *const Told = Watcher();
+        if (Told == nullptr || !Site.Told(*Told)) return;
+        const auto Named = Name_Arguments();
+        Told->Entered(Site.File, Site.Function, Site.Line,
+                      std::span<const Named_T>(Named.data(), Named.size()));
+        Entered = true;
     }
     Frame_T(const Frame_T &) = delete;
     Frame_T &operator=(const Frame_T &) = delete;
     ~Frame_T() {
-        if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Left(Answered ? &Answer : nullptr);
+        if (Watcher_T *const Told = Watcher(); Told != nullptr && Entered)
+            Told->Left(Answer.has_value() ? &*Answer : nullptr);
     }
 
     // The answer of a return statement, handed back unchanged.
     template <typename Result_T>
     Result_T Returns(Result_T Value) const {
-        Answer = Value_Of(Value);
-        Answered = true;
+        if (Entered) Answer = Value_Of(Value);
         return Value;
     }
 
 private:
-    mutable Value_T Answer;
-    mutable bool Answered = false;
+    bool Entered = false;
+    mutable std::optional<Value_T> Answer;
 };
 
 // Nothing is watched while one lives: what an assertion calls runs in some builds only.
@@ -102,17 +133,17 @@ private:
 };
 
 inline void Line(unsigned At) {
-    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Statement(At);
+    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr) Told->Statement(At);
 }
 
 inline bool Condition(unsigned At, bool Outcome) {
-    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Decided(At, Outcome);
+    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr) Told->Decided(At, Outcome);
     return Outcome;
 }
 
 template <typename T>
 void Local(unsigned At, const char *Name, const T &Value) {
-    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Assigned(At, Named(Name, Value));
+    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr) Told->Assigned(At, Named(Name, Value));
 }
 
 // The console's reads and the request loop as the watched copy calls them: the same,
@@ -145,7 +176,7 @@ T *Made(T *Address, const char *Type) {
         if constexpr (std::is_same_v<std::remove_cv_t<T>, char>)
             Told->Allocated(Address, Type, Value_T{});
         else
-            Told->Allocated(Address, Type, Value_Of(*Address));
+            Told->Allocated(Address, Type, watch_detail::Skimming ? Value_T{} : Value_Of(*Address));
     }
     return Address;
 }
@@ -153,7 +184,8 @@ T *Made(T *Address, const char *Type) {
 // A field of the record at Address has just been given Value.
 template <typename T>
 void Changed(const void *Address, const char *Field, const T &Value) {
-    if (Watcher_T *const Told = Watcher(); Told != nullptr) Told->Changed(Address, Field, Value_Of(Value));
+    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr)
+        Told->Changed(Address, Field, Value_Of(Value));
 }
 
 // The array at Address has just been filled with a text. (A pointer to a character

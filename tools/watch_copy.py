@@ -243,8 +243,10 @@ class Watcher:
         named = [p for p in function.get_arguments() if p.spelling]
         arguments = ", ".join(f"{W}Named(\"{p.spelling}\", {p.spelling})" for p in named)
         line = function.extent.start.line
+        site = f"{{\"{self.name}\", \"{function.spelling}\", {line}}}"
         self.copy.insert(body.extent.start.offset + 1,
-                         f" const {W}Frame_T {FRAME}(\"{self.name}\", \"{function.spelling}\", {line}, {{{arguments}}});")
+                         f" static {W}Site_T Watch_Site_{site}; const {W}Frame_T {FRAME}(Watch_Site_, "
+                         f"[&] {{ return {W}Arguments({arguments}); }});")
         self.inside(body, function)
         self.allocations(body)
 

@@ -32,6 +32,7 @@ class Checking_Watcher_T final : public common::Watcher_T {
 public:
     Checking_Watcher_T(common::Watcher_T *Inner, Reader_T Reader) : Trace(Inner), Read(Reader) {}
 
+    bool Skimmed(const char *Function) override { return Trace->Skimmed(Function); }
     void Entered(const char *File, const char *Function, unsigned Line,
                  std::span<const common::Named_T> Arguments) override {
         Trace->Entered(File, Function, Line, Arguments);
