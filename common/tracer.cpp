@@ -56,7 +56,7 @@ enum Role_T : unsigned {
     Unstore_Role = 64,
     Free_Name_Role = 128,
     Slotting_Role = 256,
-    Keeps_Arguments = Push_Role | Make_Role | Slotting_Role,  // read again on the return
+    Keeps_Arguments = Make_Role | Slotting_Role,  // read again on the return
 };
 
 // A call of any function of the teaching code that has not yet returned.
@@ -65,7 +65,9 @@ struct Code_Frame_T {
     const char *Function;
     unsigned Line;  // the statement running
     unsigned Role;
-    std::vector<Named_T> Arguments;   // when the role needs them on the return
+    std::vector<Named_T> Arguments;  // when the role needs them on the return
+    const void *Stack = nullptr;     // a push's stack and entry, read on its entry
+    Trace_Item_T Entry{};
     std::uint32_t Page_Function = 0;  // its number in the page's channel of lines; 0: none yet
 };
 
@@ -91,8 +93,10 @@ struct Open_Request_T {
 // The value named Name among Given (arguments or fields), null when none is.
 template <typename Named_List_T>
 const Value_T *Value_Named(const Named_List_T &Given, std::string_view Name) {
-    const auto Found =
-        std::find_if(Given.begin(), Given.end(), [Name](const auto &Each) { return Name == Each.Name; });
+    const auto Found = std::find_if(Given.begin(), Given.end(), [Name](const auto &Each) {
+        // The same literal is most often the same address; else the first letter spares most.
+        return Each.Name == Name.data() || ((Name.empty() || Each.Name[0] == Name[0]) && Name == Each.Name);
+    });
     return Found == Given.end() ? nullptr : &Found->Value;
 }
 
@@ -190,6 +194,7 @@ public:
         const unsigned Role = Role_Of(Function);
         Code.push_back({File, Function, Line, Role, {}});
         if ((Role & Keeps_Arguments) != 0) Code.back().Arguments.assign(Arguments.begin(), Arguments.end());
+        if ((Role & Push_Role) != 0) To_Push(Code.back(), Arguments);
         if ((Role & Utility_Role) != 0) Called(Function, Arguments, Caller);
         if ((Role & Pop_Role) != 0) Popped(Address_Of(Argument(Arguments, "Stack")), Caller);
         if ((Role & Free_Stack_Role) != 0) Released(Address_Of(Argument(Arguments, "Stack")));
@@ -480,6 +485,7 @@ private:
 
     // A stack not seen being made (made before the trace began) starts empty and unnamed.
     Stack_Picture_T &Picture(const void *Stack) {
+        if (Stack_Picture_T *const *const Known = Stack_At.Find(Stack); Known != nullptr) return **Known;
         const auto [Found, New] = Stacks.try_emplace(Stack);
         if (New) {
             Found->second.Name = Names.Loose_Name;
@@ -638,18 +644,23 @@ private:
         std::replace(Slots.begin(), Slots.end(), Stack, static_cast<const void *>(nullptr));
     }
 
-    // Push has returned: its entry is an element, or a key with the record it addresses.
-    void Pushed(const Code_Frame_T &Frame, const Position_T &Where) {
-        const void *const Stack = Address_Of(Argument(Frame.Arguments, "Stack"));
-        const Value_T *const Entry = Argument(Frame.Arguments, "NewElement");
-        Trace_Item_T Item{};
+    // Push starts: its entry is an element, or a key with the record it addresses.
+    void To_Push(Code_Frame_T &Frame, std::span<const Named_T> Arguments) const {
+        Frame.Stack = Address_Of(Argument(Arguments, "Stack"));
+        const Value_T *const Entry = Argument(Arguments, "NewElement");
         if (Entry != nullptr && Entry->Kind == Value_T::Record) {
             const Value_T *const Key = Field(Entry, "Key");
-            Item = {static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0),
-                    Label(Address_Of(Field(Entry, "Address")))};
+            Frame.Entry = {static_cast<std::int16_t>(Key != nullptr ? Key->Integer : 0),
+                           Label(Address_Of(Field(Entry, "Address")))};
         } else if (Entry != nullptr) {
-            Item = {static_cast<std::int16_t>(Entry->Integer), 0};
+            Frame.Entry = {static_cast<std::int16_t>(Entry->Integer), 0};
         }
+    }
+
+    // Push has returned.
+    void Pushed(const Code_Frame_T &Frame, const Position_T &Where) {
+        const void *const Stack = Frame.Stack;
+        const Trace_Item_T Item = Frame.Entry;
         Picture(Stack).Items.push_back(Item);
         ++Request.Pushes;
         if (Only_Counted()) return;
@@ -780,7 +791,7 @@ private:
     std::unordered_map<const void *, std::int16_t> Record_Keys;  // and its key
     std::unordered_map<const void *, int> Owners;                // the record each stored name belongs to
     mutable Address_Table_T<long long> Heap;                     // the id of each record and node alive
-    mutable Address_Table_T<const Stack_Picture_T *> Stack_At;   // each of Stacks, found fast
+    mutable Address_Table_T<Stack_Picture_T *> Stack_At;         // each of Stacks, found fast
     std::unordered_map<const void *, std::string> Texts;         // the text of each name array filled
     std::unordered_map<const char *, unsigned> Roles;            // of each function seen
     Shown_Fields_T Room;                                         // see Take_Room

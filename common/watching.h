@@ -8,7 +8,6 @@
 #include <concepts>
 #include <optional>
 #include <type_traits>
-#include <utility>
 
 #include "console.h"
 #include "loop.h"
@@ -74,19 +73,15 @@ struct Site_T {
     // Whether Watching is told of a call now.
     bool Told(Watcher_T &Watching) {
         if (!watch_detail::Skimming) return true;
-        if (Asked != &Watching) {
-            Asked = &Watching;
-            Skimmed = Watching.Skimmed(Function);
-        }
+        if (Asked != &Watching) [[unlikely]]
+            Ask(Watching);
         return Skimmed;
     }
+    [[gnu::noinline]] void Ask(Watcher_T &Watching) {
+        Asked = &Watching;
+        Skimmed = Watching.Skimmed(Function);
+    }
 };
-
-// A function's arguments by name, for its frame.
-template <typename... Each_T>
-std::array<Named_T, sizeof...(Each_T)> Arguments(Each_T &&...Each) {
-    return {std::forward<Each_T>(Each)...};
-}
 
 // One call of a function of the copy, from its entry to its return. Its arguments
 // are named only when the watcher is told of the call: Name_Arguments makes them.
@@ -104,8 +99,7 @@ public:
     Frame_T(const Frame_T &) = delete;
     Frame_T &operator=(const Frame_T &) = delete;
     ~Frame_T() {
-        if (Watcher_T *const Told = Watcher(); Told != nullptr && Entered)
-            Told->Left(Answer.has_value() ? &*Answer : nullptr);
+        if (Entered) Leave();
     }
 
     // The answer of a return statement, handed back unchanged.
@@ -116,6 +110,11 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void Leave() const {  // the unwatched calls pay a test, no call
+        if (Watcher_T *const Told = Watcher(); Told != nullptr)
+            Told->Left(Answer.has_value() ? &*Answer : nullptr);
+    }
+
     bool Entered = false;
     mutable std::optional<Value_T> Answer;
 };
@@ -141,9 +140,14 @@ inline bool Condition(unsigned At, bool Outcome) {
     return Outcome;
 }
 
+// The code's steps are told out of line: where nobody is told, a step costs a test.
 template <typename T>
-void Local(unsigned At, const char *Name, const T &Value) {
-    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr) Told->Assigned(At, Named(Name, Value));
+[[gnu::noinline]] void Tell_Local(Watcher_T &Told, unsigned At, const char *Name, const T &Value) {
+    Told.Assigned(At, Named(Name, Value));
+}
+template <typename T>
+[[gnu::always_inline]] inline void Local(unsigned At, const char *Name, const T &Value) {
+    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr) Tell_Local(*Told, At, Name, Value);
 }
 
 // The console's reads and the request loop as the watched copy calls them: the same,
@@ -183,9 +187,12 @@ T *Made(T *Address, const char *Type) {
 
 // A field of the record at Address has just been given Value.
 template <typename T>
-void Changed(const void *Address, const char *Field, const T &Value) {
-    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr)
-        Told->Changed(Address, Field, Value_Of(Value));
+[[gnu::noinline]] void Tell_Changed(Watcher_T &Told, const void *Address, const char *Field, const T &Value) {
+    Told.Changed(Address, Field, Value_Of(Value));
+}
+template <typename T>
+[[gnu::always_inline]] inline void Changed(const void *Address, const char *Field, const T &Value) {
+    if (Watcher_T *const Told = Step_Watcher(); Told != nullptr) Tell_Changed(*Told, Address, Field, Value);
 }
 
 // The array at Address has just been filled with a text. (A pointer to a character

@@ -246,7 +246,7 @@ class Watcher:
         site = f"{{\"{self.name}\", \"{function.spelling}\", {line}}}"
         self.copy.insert(body.extent.start.offset + 1,
                          f" static {W}Site_T Watch_Site_{site}; const {W}Frame_T {FRAME}(Watch_Site_, "
-                         f"[&] {{ return {W}Arguments({arguments}); }});")
+                         f"[&] {{ return ::std::array<::common::Named_T, {len(named)}>{{{{{arguments}}}}}; }});")
         self.inside(body, function)
         self.allocations(body)
 
