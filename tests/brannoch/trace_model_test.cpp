@@ -25,11 +25,23 @@ std::vector<common::Trace_Item_T> Read(const void *Handle) {
     return Items;
 }
 
+const char *const Session =
+    "a 12 Anne 2\na 13 Bob 4\ns\nr\na 14 Cy x\na 15 Dee 1\ne\np\ns\nr\nr\nr\ns\na 16 Eve 3\nx\n";
+
 TEST(TraceModelTest, BrannochPictureIsTheRealStack) {
-    const int Compared = trace_model::Checked_Run(
-        brannoch::watched::Run_Brannoch, brannoch::Trace_Names, Read,
-        "a 12 Anne 2\na 13 Bob 4\ns\nr\na 14 Cy x\na 15 Dee 1\ne\np\ns\nr\nr\nr\ns\na 16 Eve 3\nx\n");
-    EXPECT_EQ(Compared, 14);
+    const trace_model::Checked_T Checked =
+        trace_model::Checked_Run(brannoch::watched::Run_Brannoch, brannoch::Trace_Names, Read, Session);
+    EXPECT_EQ(Checked.Compared, 14);
+    EXPECT_EQ(Checked.Skimmed_Requests, 0);
+}
+
+// Skimmed, the records are still made, stored, named and released as they are.
+TEST(TraceModelTest, BrannochSkimmedPictureIsTheRealStack) {
+    const trace_model::Checked_T Checked =
+        trace_model::Checked_Run(brannoch::watched::Run_Brannoch, brannoch::Trace_Names, Read, Session, 10);
+    EXPECT_EQ(Checked.Compared, 14);
+    EXPECT_EQ(Checked.Skimmed_Requests, 10);
+    EXPECT_EQ(Checked.Told_While_Skimming, 0);
 }
 
 }  // namespace

@@ -35,20 +35,35 @@ public:
     bool Skimmed(const char *Function) override { return Trace->Skimmed(Function); }
     void Entered(const char *File, const char *Function, unsigned Line,
                  std::span<const common::Named_T> Arguments) override {
+        if (common::watch_detail::Skimming && !Trace->Skimmed(Function)) ++Told_While_Skimming;
         Trace->Entered(File, Function, Line, Arguments);
     }
     void Left(const common::Value_T *Answer) override { Trace->Left(Answer); }
-    void Statement(unsigned Line) override { Trace->Statement(Line); }
-    void Decided(unsigned Line, bool Outcome) override { Trace->Decided(Line, Outcome); }
-    void Assigned(unsigned Line, const common::Named_T &Local) override { Trace->Assigned(Line, Local); }
+    void Statement(unsigned Line) override {
+        Step();
+        Trace->Statement(Line);
+    }
+    void Decided(unsigned Line, bool Outcome) override {
+        Step();
+        Trace->Decided(Line, Outcome);
+    }
+    void Assigned(unsigned Line, const common::Named_T &Local) override {
+        Step();
+        Trace->Assigned(Line, Local);
+    }
     void Allocated(const void *Address, const char *Type, const common::Value_T &Fields) override {
+        if (common::watch_detail::Skimming && Fields.Kind != common::Value_T::Nothing) ++Told_While_Skimming;
         Trace->Allocated(Address, Type, Fields);
     }
     void Changed(const void *Address, const char *Field, const common::Value_T &Value) override {
+        if (Value.Kind != common::Value_T::Text) Step();
         Trace->Changed(Address, Field, Value);
     }
     void Freed(const void *Address) override { Trace->Freed(Address); }
-    void Request_Starts(std::int16_t Index, char Letter) override { Trace->Request_Starts(Index, Letter); }
+    void Request_Starts(std::int16_t Index, char Letter) override {
+        Trace->Request_Starts(Index, Letter);
+        if (common::watch_detail::Skimming) ++Skimmed_Requests;
+    }
     void Read_Number(std::int16_t Value) override { Trace->Read_Number(Value); }
     void Read_Word(std::string_view Word) override { Trace->Read_Word(Word); }
     void Refused(const char *Why) override { Trace->Refused(Why); }
@@ -78,29 +93,41 @@ public:
     }
 
     int Requests = 0;
-    int Compared = 0;  // stacks compared
+    int Compared = 0;             // stacks compared
+    int Skimmed_Requests = 0;     // requests that ran skimmed
+    int Told_While_Skimming = 0;  // what skimming leaves out, told all the same
 
 private:
+    void Step() {
+        if (common::watch_detail::Skimming) ++Told_While_Skimming;
+    }
+
     common::Watcher_T *Trace;
     Reader_T Read;
 };
 
 inline bool Nowhere(const char * /*Text*/, std::size_t /*Length*/) { return true; }
 
-// Runs Run on Input with the trace of Names on and checked at every request's end;
-// answers how many stacks were compared.
-inline int Checked_Run(void (*Run)(), const common::Trace_Names_T &Names, Reader_T Reader,
-                       const std::string &Input) {
+struct Checked_T {
+    int Compared;             // stacks compared
+    int Skimmed_Requests;     // requests run skimmed
+    int Told_While_Skimming;  // should be none
+};
+
+// Runs Run on Input with the trace of Names on and checked at every request's end,
+// the first Quiet_Requests requests left out of the trace (and so skimmed).
+inline Checked_T Checked_Run(void (*Run)(), const common::Trace_Names_T &Names, Reader_T Reader,
+                             const std::string &Input, std::uint64_t Quiet_Requests = 0) {
     std::istringstream In(Input);
     std::ostringstream Out;
     common::Attach_Console(In.rdbuf(), Out.rdbuf());
-    common::Start_Trace(common::Trace_Both, Names, Nowhere);
+    common::Start_Trace(common::Trace_Both, Names, Nowhere, false, Quiet_Requests);
     Checking_Watcher_T Checking(common::Watcher(), Reader);
     common::Watch(&Checking);
     Run();
     common::Stop_Watching(0);
     common::Flush_Console();
-    return Checking.Compared;
+    return {Checking.Compared, Checking.Skimmed_Requests, Checking.Told_While_Skimming};
 }
 
 }  // namespace trace_model
