@@ -8,6 +8,10 @@ const Program = (() => {
   // Bytes a read takes at the most: a long line is read a slice at a time. A slice of
   // short requests is that many answered before the page draws again (128 "m"s: 20 ms).
   const Slice = 256;
+  // Reading on for this long before the page is given a frame: the slice read past it
+  // and the frame's own work still come well within 100 ms (at 40 ms, one long line's
+  // longest time between two frames was 99.9 ms; at 25, 66.7).
+  const Pause_After = 25;
 
   function give(line) { giveBytes(encoder.encode(line)); }
 
@@ -75,7 +79,7 @@ const Program = (() => {
       // Input that has come is read at once, but the page is given a frame now and then,
       // to draw and to take a click: a long link, or one long line, is read in slices.
       const inSlices = () => {
-        if (performance.now() - Session.lastPause < 40) return deliver();
+        if (performance.now() - Session.lastPause < Pause_After) return deliver();
         Session.lastPause = performance.now();
         return setTimeout(deliver, 0);
       };
