@@ -75,11 +75,7 @@ const Links = (() => {
   }
 
   // Every byte given to the program so far, in one array.
-  function allTyped() {
-    const all = new Uint8Array(Session.typed.reduce((sum, bytes) => sum + bytes.length, 0));
-    Session.typed.reduce((at, bytes) => { all.set(bytes, at); return at + bytes.length; }, 0);
-    return all;
-  }
+  function allTyped() { return Session.typed.all(); }
 
   // This session's link, at the step shown while one is; on the status line and the
   // clipboard.

@@ -16,7 +16,8 @@ const Program = (() => {
   function give(line) { giveBytes(encoder.encode(line)); }
 
   function giveBytes(bytes) {
-    Session.typed.push(bytes);
+    Session.typed.append(bytes);
+    Session.typedLines += 1;
     Session.givenAt = Session.output.length;
     Dialogue.echo(bytes);
     Stepper.scheduleDraw();
@@ -135,6 +136,7 @@ const Program = (() => {
   function start() {
     const { program, params } = Session;
     Session.output = Dialogue.bytes();
+    Session.typed = Dialogue.bytes();  // a link's lines one by one were an array each: 0.2 KB a line
     Links.read();
     Lecture.read();
     Embed.start();
@@ -157,7 +159,7 @@ const Program = (() => {
     // A session the person typed lives in this page alone: leaving or reloading it asks
     // first (a link's input comes back with the link).
     window.addEventListener("beforeunload", (event) => {
-      if (Session.typed.length <= Session.linkLines - Session.prepared.length || Session.exercise) return;
+      if (Session.typedLines <= Session.linkLines - Session.prepared.length || Session.exercise) return;
       event.preventDefault();
       event.returnValue = "";  // what older browsers ask for
     });

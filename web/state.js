@@ -61,7 +61,8 @@ const Session = (() => {
     linkLines: 0,         // how many lines the link had
     linkedStep: { request: -1, step: 0 },  // the moment a link opens at (-1: the end)
     refusedMoment: null,  // what was wrong with the link's moment, said once the page is up
-    typed: [],            // the lines given to the program, for a link to this session
+    typed: null,          // the bytes given to the program, for a link to this session (in blocks)
+    typedLines: 0,        // and how many lines they were
     queue: new Uint8Array(0),  // input not yet read
     waiting: null,        // the read that waits, while one does
     ended: false,         // the end of input has been given
