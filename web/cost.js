@@ -57,9 +57,17 @@ const Cost = (() => {
     }
   }
 
+  // A request's record: { index, letter, predicted: [pushes, pops], measured: [pushes, pops], size },
+  // kept as a row of Rows (its columns below).
+  const recordOf = (cells, at) => ({ index: cells[at], letter: letterOf(cells[at + 1]), predicted: [cells[at + 2], cells[at + 3]],
+                                     measured: [cells[at + 4], cells[at + 5]], size: cells[at + 6] });
+  const Letter = 1;
+  const Predicted = 2;
+  const Measured = 4;
+  const Size = 6;
   // Follows the events as they come: before is the state before event.
   function follower(program) {
-    const records = [];
+    const records = new Rows(7, recordOf);
     let open = null;
     return {
       records,
@@ -75,9 +83,8 @@ const Cost = (() => {
         }
         if (event.event === "request") {
           const [pops, pushes] = own({ ...event, program }, open.start);
-          records.push({ index: open.index, letter: open.letter, predicted: [open.pushes + pushes, open.pops + pops],
-                         measured: [event.pushes, event.pops],
-                         size: open.sizes || (program === "brannoch" ? Picture.sizeOf(open.start.get("stack")) : 0) });
+          records.push(open.index, letterCode(open.letter), open.pushes + pushes, open.pops + pops, event.pushes, event.pops,
+                       open.sizes || (program === "brannoch" ? Picture.sizeOf(open.start.get("stack")) : 0));
           open = null;
         }
       },
@@ -103,12 +110,20 @@ const Cost = (() => {
   // predicts, so that copy's 3n and the complement's growth show from the run itself.
   const Colours = { s: "#1f5fa8", p: "#2e7d32", b: "#6a1b9a", c: "#b35c00", t: "#00838f", d: "#ad1457", w: "#c62828",
                     a: "#555", r: "#ad1457", e: "#555" };
+  // Read from the rows' cells: an object a request would be hundreds of thousands twice a second.
   function plot(records, svg) {
-    const points = records.filter((r) => r.size > 0);
+    const cost = (i, column) => records.get(i, column) + records.get(i, column + 1);
+    const points = [];  // the requests that worked on a stack, by their rows
+    let most = 1;
+    let widest = 1;
+    for (let i = 0; i < records.length; ++i) {
+      if (records.get(i, Size) === 0) continue;
+      points.push(i);
+      most = Math.max(most, cost(i, Measured), cost(i, Predicted));
+      widest = Math.max(widest, records.get(i, Size));
+    }
     const width = 420;
     const height = 220;
-    const most = Math.max(1, ...points.map((r) => Math.max(r.measured[0] + r.measured[1], r.predicted[0] + r.predicted[1])));
-    const widest = Math.max(1, ...points.map((r) => r.size));
     const x = (size) => 40 + (size / widest) * (width - 60);
     const y = (cost) => height - 30 - (cost / most) * (height - 50);
     const ns = "http://www.w3.org/2000/svg";
@@ -124,14 +139,13 @@ const Cost = (() => {
       make("text", { x: 44, y: 20 }, `pushes + pops (up to ${most})`)];
     // One path a letter for the dots and one for the rings, however many requests.
     const circle = (cx, cy, r) => `M${(cx - r).toFixed(1)} ${cy.toFixed(1)}a${r} ${r} 0 1 0 ${2 * r} 0a${r} ${r} 0 1 0 ${-2 * r} 0`;
-    const letters = [...new Set(points.map((r) => r.letter))].sort();
+    const letters = [...new Set(points.map((i) => records.get(i, Letter)))].map(letterOf).sort();
     for (const letter of letters) {
-      const mine = points.filter((r) => r.letter === letter);
+      const mine = points.filter((i) => records.get(i, Letter) === letterCode(letter));
       const colour = Colours[letter] || "#333";
-      parts.push(make("path", { d: mine.map((r) => circle(x(r.size), y(r.predicted[0] + r.predicted[1]), 5)).join(""),
-                                fill: "none", stroke: colour, "data-series": `${letter} predicted` }));
-      parts.push(make("path", { d: mine.map((r) => circle(x(r.size), y(r.measured[0] + r.measured[1]), 2)).join(""),
-                                fill: colour, "data-series": `${letter} measured` }));
+      const dots = (column, r) => mine.map((i) => circle(x(records.get(i, Size)), y(cost(i, column)), r)).join("");
+      parts.push(make("path", { d: dots(Predicted, 5), fill: "none", stroke: colour, "data-series": `${letter} predicted` }));
+      parts.push(make("path", { d: dots(Measured, 2), fill: colour, "data-series": `${letter} measured` }));
     }
     letters.forEach((letter, index) =>
       parts.push(make("text", { x: 50 + index * 28, y: 36, fill: Colours[letter] || "#333" }, letter)));
@@ -141,7 +155,7 @@ const Cost = (() => {
 
   function csv(records) {
     return "index,request,predicted_pushes,predicted_pops,measured_pushes,measured_pops,size\n" +
-      records.map((r) => [r.index, r.letter, ...r.predicted, ...r.measured, r.size].join(",")).join("\n") + "\n";
+      records.slice().map((r) => [r.index, r.letter, ...r.predicted, ...r.measured, r.size].join(",")).join("\n") + "\n";
   }
 
   return { follower, draw, plot, csv, utility };

@@ -196,7 +196,7 @@ const Exercise = (() => {
     }
     const end = Session.requestEnds[Session.requestEnds.length - 1];
     const start = Session.requestStarts[Session.requestStarts.length - 1];
-    const record = Session.costs.records.find((r) => r.index === event.index);
+    const record = Session.costs.records.findLast((r) => r.index === event.index);
     Object.assign(question, feedback(question.given, event, phases(Session.events, start, end), record));
     question.answer = [event.pushes, event.pops];
     question.answeredAt = new Date().toISOString();

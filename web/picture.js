@@ -53,6 +53,12 @@ const Picture = (() => {
         }
       }
     }
+    // Whether other holds what this holds, told by the chunks they share: one changed
+    // since a copy has its own.
+    sameAs(other) {
+      return this.released.length === 0 && other.released.length === 0 && this.groups.length === other.groups.length &&
+        this.groups.every((group, g) => group === other.groups[g]);
+    }
     // What was released is gone from the next request (records) or step (the heap) on.
     dropReleased() {
       for (const number of this.released) if (this.at(number)?.released) this.put(number, undefined);
@@ -146,6 +152,17 @@ const Picture = (() => {
              request: { ...state.request }, total: { ...state.total }, records: state.records.copy(),
              heap: state.heap.copy(), seqs: new Map(state.seqs),
              program: state.program };
+  }
+
+  // Whether two states between requests are the same, told cheaply: no frame open, the
+  // same lists (a push or a pop makes a new one) and chunks, the same counts. A
+  // request that changed nothing (the menu, the statistics) shares the state before it.
+  const sameMap = (a, b) => a.size === b.size && [...a].every(([key, value]) => b.has(key) && b.get(key) === value);
+  function same(a, b) {
+    return a.frames.length === 0 && b.frames.length === 0 && a.returned.length === 0 && b.returned.length === 0 &&
+      a.request.pushes === b.request.pushes && a.request.pops === b.request.pops &&
+      a.total.pushes === b.total.pushes && a.total.pops === b.total.pops &&
+      sameMap(a.stacks, b.stacks) && sameMap(a.seqs, b.seqs) && a.records.sameAs(b.records) && a.heap.sameAs(b.heap);
   }
 
   function own(state, name) { return state.program === "skelvar" ? Slots.includes(name) : name === "stack"; }
@@ -336,5 +353,5 @@ const Picture = (() => {
     return others.length === 0 ? "" : `; ${others.map(([name, value]) => `${name} = ${valueText(value)}`).join(", ")}`;
   };
 
-  return { Slots, Shown_Boxes, Heap_Events, Told_At_End, Stack_Records, fresh, copy, apply, describe, entryText, nameText, heldText, localsText, otherLocals, valueText, entries, top, sizeOf, isBaseCase };
+  return { Slots, Shown_Boxes, Heap_Events, Told_At_End, Stack_Records, fresh, copy, same, apply, describe, entryText, nameText, heldText, localsText, otherLocals, valueText, entries, top, sizeOf, isBaseCase };
 })();

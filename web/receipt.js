@@ -73,7 +73,7 @@ const Receipt = (() => {
     receipt.exercise.answers.forEach((answer, n) => {
       const question = questions[n];
       request += question ? Exercise.setupRequests(question) : 0;
-      const event = Session.requestMade[request];
+      const event = Session.requestMade.at(request);
       request += 1;
       const where = `exercise question ${n + 1}`;
       if (!question || !event || event.request !== answer.request[0]) return reasons.push(`${where}: the run has no such request`);

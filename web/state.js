@@ -18,6 +18,48 @@ class Waiting {
   }
 }
 
+// Rows of whole numbers below 2^32, a row a request, all in one typed array: an
+// object a request costs some 100 bytes, and a link may run half a million requests.
+// A row's object is made when it is asked for (row: the cells and the row's first).
+class Rows {
+  constructor(width, row) {
+    this.width = width;
+    this.row = row;
+    this.cells = new Uint32Array(256 * width);
+    this.length = 0;
+  }
+  push(...values) {
+    const at = this.length * this.width;
+    if (at + this.width > this.cells.length) {
+      const more = new Uint32Array(2 * this.cells.length);
+      more.set(this.cells);
+      this.cells = more;
+    }
+    this.cells.set(values, at);
+    this.length += 1;
+  }
+  get(index, column) { return this.cells[index * this.width + column]; }
+  at(index) {  // as an array's at: a negative index counts from the end
+    const i = index < 0 ? this.length + index : index;
+    return i >= 0 && i < this.length ? this.row(this.cells, i * this.width) : undefined;
+  }
+  slice(from = 0, to = this.length) {  // as an array's slice
+    const [start, end] = [from, to].map((i) => Math.min(this.length, Math.max(0, i < 0 ? this.length + i : i)));
+    const rows = [];
+    for (let i = start; i < end; ++i) rows.push(this.at(i));
+    return rows;
+  }
+  findLast(test) {
+    for (let i = this.length - 1; i >= 0; --i) {
+      const row = this.at(i);
+      if (test(row)) return row;
+    }
+    return undefined;
+  }
+}
+const letterCode = (letter) => letter.charCodeAt(0);  // a request's letter is one UTF-16 unit
+const letterOf = (code) => String.fromCharCode(code);
+
 // The trace's steps, each by its index in the whole session. The page holds those of
 // its latest requests (Trace's budget) and, while one is stepped, an earlier request
 // made again by a run in a worker (again: its first index, its steps, the state before
@@ -85,7 +127,8 @@ const Session = (() => {
     events: new Steps(),  // the JSON trace, an object a step (the free store's changes go with one)
     version: "",          // the program's, from the trace's start
     requestIndex: [],     // each request's number as the trace gives it
-    requestMade: [],      // each request's letter and its pushes and pops: { request, pushes, pops }
+    requestMade: new Rows(3, (cells, at) => ({ request: letterOf(cells[at]), pushes: cells[at + 1], pops: cells[at + 2] })),
+                          // each request's letter and its pushes and pops: at(r) is { request, pushes, pops }
     traceKept: [],        // the same as the lines written, until a run in a worker gives them again
     requestEnds: [],      // the index after each request event
     requestStarts: [],    // the index of each request_start event

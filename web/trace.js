@@ -87,7 +87,9 @@ const Trace = (() => {
     last.heap = last.heap ? last.heap.concat(changes) : changes;
     for (const change of changes) Session.latest.heap.apply(change);
     if (requestEnds[requestEnds.length - 1] === events.length) {  // the step before was a request's end
-      for (const change of changes) checkpoints[checkpoints.length - 1].heap.apply(change);
+      const k = checkpoints.length - 1;  // shared with the request before it: changed, it is its own
+      if (k > 0 && checkpoints[k] === checkpoints[k - 1]) checkpoints[k] = Picture.copy(checkpoints[k]);
+      for (const change of changes) checkpoints[k].heap.apply(change);
       met = { from: null, base: null, states: new Map(), last: null, ahead: null };  // the states met from it are not
     }
   }
@@ -103,8 +105,9 @@ const Trace = (() => {
     if (event.event === "request") {
       Embed.tell("request", { index: event.index, request: event.request, pushes: event.pushes, pops: event.pops });
       requestEnds.push(events.length);
-      Session.checkpoints.push(Picture.copy(Session.latest));
-      Session.requestMade.push({ request: event.request, pushes: event.pushes, pops: event.pops });
+      const before = Session.checkpoints[Session.checkpoints.length - 1];
+      Session.checkpoints.push(before && Picture.same(before, Session.latest) ? before : Picture.copy(Session.latest));
+      Session.requestMade.push(letterCode(event.request), event.pushes, event.pops);
       if (requestEnds.length - 1 === Session.linkedStep.request) Stepper.openLinkedStep();
       Exercise.requestDone(event);
       Lecture.requestDone();
@@ -169,7 +172,7 @@ const Trace = (() => {
       });
       for (const line of text.split("\n")) if (line.startsWith("{")) fold(JSON.parse(line));
       const made = steps[steps.length - 1];
-      const first = Session.requestMade[r];
+      const first = Session.requestMade.at(r);
       if (steps.length !== requestEnds[r] - from || made?.event !== "request" || made.request !== first.request ||
           made.pushes !== first.pushes || made.pops !== first.pops)
         throw new Error(`request ${r} made again is not the request made the first time`);

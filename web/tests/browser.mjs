@@ -830,6 +830,51 @@ async function openLink(link, timeout = 300000) {
   await short.close();
 }
 {
+  // The cost plot of a session of 300,000 requests that each worked on a stack (a
+  // brannoch of that many appends): it is drawn, a path of dots and one of rings a
+  // letter, with no list of its points spread into a call (past some 120,000 that
+  // throws, and the frame's drawing with it).
+  const { page } = await openLink(`${base}?program=brannoch#in=${b64url(Buffer.from("a 1 x f\n"))}&end=1`);
+  const plotted = await page.evaluate(() => {
+    const rows = new Rows(7, () => null);
+    for (let i = 0; i < 300000; ++i) rows.push(i, letterCode(i % 3 === 0 ? "s" : "a"), 1, 2, 1, 2, i + 1);
+    const svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    try {
+      Cost.plot(rows, svg);
+    } catch (error) {
+      return error.message;
+    }
+    return [...svg.querySelectorAll("path")].map((path) => path.dataset.series).join(", ");
+  });
+  const series = "a predicted, a measured, s predicted, s measured";
+  if (plotted !== series) fail(`the cost plot of 300,000 requests: ${plotted} (wanted ${series})`);
+  else console.log("the cost plot of 300,000 requests is drawn, a series of each kind a letter");
+  await page.close();
+}
+{
+  // A request that changes nothing (the menu, the statistics) after one that made no
+  // push or pop either keeps no state of its own at its end: it shares the one before
+  // it (a request's own counts are its state's too). One that changes a stack, or pops
+  // and pushes back, has its own; and each state is the stacks the trace's request gave.
+  const input = "s 0 5 1\nm\na\np 0\nm\nm\nd 9 0\nc 0 1\nm\n";
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(Buffer.from(input))}&end=1`);
+  const kept = await page.evaluate(() => Session.checkpoints.map((state, k) => ({
+    shared: k > 0 && state === Session.checkpoints[k - 1],
+    stacks: Object.fromEntries([...state.stacks].map(([name, list]) => [name, Picture.top(list)])) })));
+  const requests = (await page.evaluate(() => window.stackDemosPage.events())).filter((event) => event.event === "request");
+  // A request's stacks as its event has them: each one's size, and at a checkpoint its entries.
+  const asTraced = (state, event) => event.stacks.every((stack) => (state.stacks[stack.name] ?? []).length === stack.size &&
+    (!stack.entries || JSON.stringify(stack.entries) === JSON.stringify(state.stacks[stack.name] ?? [])));
+  const shared = kept.map((state) => (state.shared ? "shared" : "own")).join(" ");
+  const wanted = "own own shared own own shared own own own";
+  const wrong = kept.findIndex((state, k) => !requests[k] || !asTraced(state, requests[k]));
+  if (shared !== wanted || wrong >= 0)
+    fail(`states at the requests' ends: ${shared} (wanted ${wanted}); ` +
+         (wrong >= 0 ? `request ${wrong}'s is ${JSON.stringify(kept[wrong].stacks)}, not as traced` : "each as traced"));
+  else console.log(`states at the requests' ends: the requests that changed nothing after one that made no push or pop share the state before them, each as traced`);
+  await page.close();
+}
+{
   // A long dialogue is a few nodes: a full block out of sight is one text node, its
   // lines typed and its requests' marks put back while it is in sight (1,500 requests
   // unfolded are over 6,000 nodes).

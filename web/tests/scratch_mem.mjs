@@ -1,0 +1,31 @@
+import { chromium } from "playwright-core";
+import path from "node:path";
+import { serve } from "./serve.mjs";
+const site = path.resolve(process.argv[2]);
+const n = Number(process.argv[3] || 50000);
+const { server, base } = await serve(site);
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM, args: ["--js-flags=--expose-gc", "--enable-precise-memory-info"] });
+const b64url = (bytes) => Buffer.from(bytes).toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+const page = await browser.newPage();
+const t0 = Date.now();
+await page.goto(`${base}?program=skelvar#in=${b64url(Buffer.from("m\n".repeat(n)))}&end=1`);
+await page.waitForFunction(() => window.stackDemosPage && window.stackDemosPage.exitStatus() !== null, null, { timeout: 600000, polling: 100 });
+console.log("took", Date.now() - t0);
+const out = await page.evaluate(() => {
+  const h = () => { gc(); gc(); gc(); return performance.memory.usedJSHeapSize / 1e6; };
+  const r = [["all", h()]];
+  const drop = (name, f) => { f(); r.push([name, h()]); };
+  drop("costs", () => { Session.costs.records.length = 0; });
+  drop("requestMade", () => { Session.requestMade = []; });
+  drop("checkpoints", () => { Session.checkpoints = []; });
+  drop("ends/starts/index", () => { Session.requestEnds = []; Session.requestStarts = []; Session.requestIndex = []; });
+  drop("events", () => { Session.events.list = []; });
+  drop("typed", () => { Session.typed = null; });
+  drop("output", () => { Session.output = null; });
+  drop("dialogue DOM", () => { document.getElementById("dialogue").replaceChildren(); });
+  drop("texts", () => { Session.texts = new Map(); Session.traceText = []; });
+  return r;
+});
+let prev = null;
+for (const [k, v] of out) { console.log(k.padEnd(20), v.toFixed(1), prev === null ? "" : (prev - v).toFixed(1)); prev = v; }
+await browser.close(); server.close();
