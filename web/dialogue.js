@@ -5,20 +5,98 @@
 const Dialogue = (() => {
   const decoder = new TextDecoder("utf-8");
 
+  // A block's bytes packed, each block on its own: a long session's dialogue is mostly
+  // the same lines again (a link of m requests is its menu half a million times, 434
+  // bytes each), so a byte of it costs some fiftieth of a byte. Tokens: a byte k below
+  // 128, then k + 1 bytes as they are; or 128 + n, then the distance back (two bytes,
+  // low first) to n + 4 bytes met before, which the copy may overlap.
+  const Pack = (() => {
+    const Shortest = 4;
+    const Longest = Shortest + 127;
+    const Literals = 128;  // at most, a token
+    const Table_Bits = 14;
+    const table = new Int32Array(1 << Table_Bits);  // the last place of each four bytes' hash
+    const hash = (input, at) =>
+      Math.imul(input[at] | (input[at + 1] << 8) | (input[at + 2] << 16) | (input[at + 3] << 24), 0x9e3779b1) >>> (32 - Table_Bits);
+    // The bytes of input (at most 65,536) packed, or null where they would not be smaller.
+    function pack(input) {
+      const n = input.length;
+      const out = new Uint8Array(n + Math.ceil(n / Literals) + 4);  // all literals, the most it can take
+      let o = 0;
+      let literal = 0;  // where the bytes not yet written begin
+      const literals = (end) => {
+        for (let at = literal; at < end; at += Literals) {
+          const count = Math.min(Literals, end - at);
+          out[o++] = count - 1;
+          out.set(input.subarray(at, at + count), o);
+          o += count;
+        }
+      };
+      table.fill(-1);
+      for (let i = 0; i + Shortest <= n;) {
+        const h = hash(input, i);
+        const met = table[h];
+        table[h] = i;
+        if (met < 0 || input[met] !== input[i] || input[met + 1] !== input[i + 1] || input[met + 2] !== input[i + 2] ||
+            input[met + 3] !== input[i + 3]) {
+          i += 1;
+          continue;
+        }
+        let length = Shortest;
+        while (length < Longest && i + length < n && input[met + length] === input[i + length]) length += 1;
+        literals(i);
+        const distance = i - met;
+        out[o++] = Literals + length - Shortest;
+        out[o++] = distance & 0xff;
+        out[o++] = distance >> 8;
+        for (let k = 1; k < length && i + k + Shortest <= n; k += 1) table[hash(input, i + k)] = i + k;
+        i += length;
+        literal = i;
+      }
+      literals(n);
+      return o < n ? out.slice(0, o) : null;
+    }
+    // The length bytes that packed holds.
+    function unpack(packed, length) {
+      const out = new Uint8Array(length);
+      let o = 0;
+      for (let p = 0; p < packed.length;) {
+        const token = packed[p++];
+        if (token < Literals) {
+          out.set(packed.subarray(p, p + token + 1), o);
+          p += token + 1;
+          o += token + 1;
+          continue;
+        }
+        const distance = packed[p] | (packed[p + 1] << 8);
+        p += 2;
+        for (const end = o + token - Literals + Shortest; o < end; o += 1) out[o] = out[o - distance];
+      }
+      return out;
+    }
+    return { pack, unpack };
+  })();
+
   // Bytes kept in blocks: an array of them would take an element a byte, and stops
-  // growing at 2^27 of them.
+  // growing at 2^27 of them. A full block is packed once another has filled after it:
+  // the bytes near the end are read as they are.
   function bytes() {
-    const full = [];  // blocks filled
-    let block = new Uint8Array(1 << 16);
+    const Block = 1 << 16;  // a distance back within a block fits in two bytes
+    const full = [];  // blocks filled, each its bytes or { packed }
+    let block = new Uint8Array(Block);
     let used = 0;
     let length = 0;
+    const unpacked = (filled) => (filled.packed ? Pack.unpack(filled.packed, Block) : filled);
     return {
       get length() { return length; },
       append(more) {
         for (let at = 0; at < more.length;) {
-          if (used === block.length) {
+          if (used === Block) {
+            const last = full.length - 1;
+            const packed = last >= 0 ? Pack.pack(full[last]) : null;
+            if (packed) full[last] = { packed };
             full.push(block);
-            block = new Uint8Array(block.length);
+            block = new Uint8Array(Block);
             used = 0;
           }
           const taken = Math.min(more.length - at, block.length - used);
@@ -40,8 +118,8 @@ const Dialogue = (() => {
       },
       all() {
         const result = new Uint8Array(length);
-        full.forEach((filled, index) => result.set(filled, index * block.length));
-        result.set(block.subarray(0, used), full.length * block.length);
+        full.forEach((filled, index) => result.set(unpacked(filled), index * Block));
+        result.set(block.subarray(0, used), full.length * Block);
         return result;
       },
     };
@@ -246,5 +324,5 @@ const Dialogue = (() => {
     $("said").textContent = new TextDecoder().decode(said).trim() || "The program waits for a line.";
   }
 
-  return { bytes, show, finish, flush, echo, markRequest, markOf, sayQuestion };
+  return { Pack, bytes, show, finish, flush, echo, markRequest, markOf, sayQuestion };
 })();

@@ -830,6 +830,41 @@ async function openLink(link, timeout = 300000) {
   await short.close();
 }
 {
+  // The dialogue's bytes are kept packed a block at a time, and given back exactly: a
+  // real dialogue (the menu again and again packs to a small part of itself), bytes
+  // that do not pack, a byte repeated (copies that overlap what they copy), a short
+  // pattern with a change now and then, each appended in pieces of many lengths.
+  const menu = underNode("skelvar", Buffer.from("m\np 0\nm\n".repeat(400)));
+  const { page } = await openLink(`${base}?program=skelvar#in=${b64url(Buffer.from("m\n"))}&end=1`);
+  const kept = await page.evaluate((menu) => {
+    let seed = 7;
+    const random = () => (seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) >>> 24;
+    const inputs = {
+      "a real dialogue": Uint8Array.from(menu),
+      "bytes that do not pack": Uint8Array.from({ length: 300000 }, random),
+      "a byte repeated": new Uint8Array(200000).fill(65),
+      "a pattern with changes": Uint8Array.from({ length: 250000 }, (_, i) => (i % 997 === 0 ? random() : 97 + (i % 3))),
+    };
+    const wrong = [];
+    for (const [name, input] of Object.entries(inputs)) {
+      const store = Dialogue.bytes();
+      for (let at = 0, piece = 1; at < input.length; at += piece, piece = (piece * 7 + 3) % 9000 + 1)
+        store.append(input.subarray(at, at + piece));
+      const all = store.all();
+      const tail = store.tail(input.length - 60000);
+      const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+      if (!same(all, input) || !same(tail, input.subarray(input.length - 60000))) wrong.push(name);
+    }
+    const block = Uint8Array.from(menu).subarray(0, 1 << 16);
+    return { wrong, packed: Dialogue.Pack.pack(block)?.length, block: block.length };
+  }, [...menu]);
+  if (kept.wrong.length > 0 || !(kept.packed < kept.block / 10))
+    fail(`the dialogue's bytes packed: ${kept.wrong.join(", ") || "each given back exactly"}; a block of menus packed to ` +
+         `${kept.packed} of its ${kept.block} bytes`);
+  else console.log(`the dialogue's bytes packed and given back exactly; a block of menus is ${kept.packed} of its ${kept.block} bytes`);
+  await page.close();
+}
+{
   // The cost plot of a session of 300,000 requests that each worked on a stack (a
   // brannoch of that many appends): it is drawn, a path of dots and one of rings a
   // letter, with no list of its points spread into a call (past some 120,000 that

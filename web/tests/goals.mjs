@@ -67,6 +67,8 @@ async function linked(program, bytes, what) {
     return null;
   }
   const took = Date.now() - started;
+  // The page's own memory, before the check below makes copies of the dialogue.
+  const { heap } = await measures(page);
   const status = await page.evaluate(() => document.getElementById("status").textContent);
   if (!status.startsWith(`${program} has ended (exit status 0)`)) fail(`${what}: the status says ${JSON.stringify(status)}`);
   const length = await page.evaluate(() => Session.output.length);
@@ -83,7 +85,7 @@ async function linked(program, bytes, what) {
     same = Buffer.from(piece, "latin1").equals(expected.subarray(at, at + (1 << 24)));
   }
   if (!same) fail(`${what}: the dialogue (${length} bytes) is not the program's under node (${expected.length})`);
-  return { page, took, length };
+  return { page, took, length, heap };
 }
 
 // Requests typed one at a time, each from the line given to the next prompt drawn.
@@ -268,9 +270,8 @@ if (wanted("m-link")) {
   const bytes = Buffer.from("m\n".repeat(512000));
   const result = await linked("skelvar", bytes, "a link of 512,000 m requests");
   if (result) {
-    const { heap } = await measures(result.page);
     figure(`a link of 512,000 m requests ran in ${result.took} ms to its farewell and status; its dialogue ` +
-           `${result.length} bytes (2^27 is ${2 ** 27}) as the program's; ${heap} MB of JS heap`);
+           `${result.length} bytes (2^27 is ${2 ** 27}) as the program's; ${result.heap} MB of JS heap at its end`);
     await result.page.close();
   }
 }
