@@ -7,7 +7,7 @@ const Dialogue = (() => {
 
   // A block's bytes packed, each block on its own: a long session's dialogue is mostly
   // the same lines again (a link of m requests is its menu half a million times, 434
-  // bytes each), so a byte of it costs some fiftieth of a byte. Tokens: a byte k below
+  // bytes each, packs to a sixteenth). Tokens: a byte k below
   // 128, then k + 1 bytes as they are; or 128 + n, then the distance back (two bytes,
   // low first) to n + 4 bytes met before, which the copy may overlap.
   const Pack = (() => {
