@@ -1384,6 +1384,9 @@ async function openLink(link, timeout = 300000) {
     const { page } = await openLink(`${base}?program=${program}#in=${b64url(Buffer.from(lines.join("\n") + "\n"))}&end=1`);
     const checked = await checkCosts(page, program);
     costsChecked += checked;
+    // The plot is drawn in the page's frames, twice a second at most while the run goes
+    // on: once the run has ended, the next frame draws it whole.
+    await framesLater(page);
     const series = await page.evaluate(() => [...document.querySelectorAll("#cost-plot path[data-series]")].map((p) => p.dataset.series));
     if (!series.includes(program === "skelvar" ? "w measured" : "s measured"))
       fail(`${program}: the cost plot draws ${JSON.stringify(series)}`);
