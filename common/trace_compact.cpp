@@ -157,8 +157,10 @@ private:
 
 Record_T Record;
 
-// Each event's record; the letters are docs/TRACE.md's.
+// Each event's record; the letters are docs/TRACE.md's, and the page's own local 'W'.
 struct Records_T {
+    bool For_Page = false;  // a local names its function and file (the page has no enter)
+
     void operator()(const Start_Event &Event) const {
         Record.Start('S');
         Record.Count(Trace_Schema);
@@ -268,7 +270,11 @@ struct Records_T {
         Record.Byte(Event.Outcome ? 1 : 0);
     }
     void operator()(const Local_Event &Event) const {
-        Record.Start('V');
+        Record.Start(For_Page ? 'W' : 'V');
+        if (For_Page) {
+            Record.Name(Event.Function);
+            Record.Name(Event.Where.File);
+        }
         Record.Count(Event.Where.Line);
         Record.Name(Event.Name);
         Record.Value(Event.Value);
@@ -312,15 +318,34 @@ std::size_t Put_Count(char *Bytes, unsigned long long Value) {
 
 }  // namespace
 
+namespace {
+// The end's record, made on the stack (Write_Trace_Bytes reads 32 bytes).
+struct End_Record_T {
+    char Bytes[32] = {'E'};
+    std::size_t Used = 1;
+    explicit End_Record_T(int Status) {
+        const auto Bits = static_cast<unsigned long long>(Status);
+        Used += Put_Count(Bytes + 1, Status < 0 ? ~(Bits << 1) : Bits << 1);
+    }
+};
+}  // namespace
+
 void Write_Compact_Event(const Trace_Event_T &Event) {
     if (const auto *End = std::get_if<End_Event>(&Event)) {
-        char Bytes[32] = {'E'};  // Write_Trace_Bytes reads 32
-        const auto Bits = static_cast<unsigned long long>(End->Status);
-        const std::size_t Used = 1 + Put_Count(Bytes + 1, End->Status < 0 ? ~(Bits << 1) : Bits << 1);
-        return Write_Trace_Bytes(Bytes, Used);
+        const End_Record_T Ended(End->Status);
+        return Write_Trace_Bytes(Ended.Bytes, Ended.Used);
     }
     std::visit(Records_T{}, Event);
     Write_Trace_Bytes(Record.View().data(), Record.View().size());
+}
+
+void Write_Page_Event(const Trace_Event_T &Event) {
+    if (const auto *End = std::get_if<End_Event>(&Event)) {
+        const End_Record_T Ended(End->Status);
+        return Write_Page_Record(Ended.Bytes, Ended.Used);
+    }
+    std::visit(Records_T{true}, Event);
+    Write_Page_Record(Record.View().data(), Record.View().size());
 }
 
 namespace {

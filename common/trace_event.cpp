@@ -34,6 +34,19 @@ struct Trace_Lines_T {
 
 Trace_Lines_T Lines;  // the trace's lines, all of their state
 
+// The page's records of events, held as the lines are: a write each is a call into the page.
+struct Held_Records_T {
+    char Bytes[262144]{};
+    std::size_t Length = 0;
+};
+Held_Records_T Records;
+
+void Write_Held_Records() {
+    if (Records.Length == 0) return;
+    Write_Event_Records(Records.Bytes, Records.Length);
+    Records.Length = 0;
+}
+
 // A record this short is copied as Short_Record bytes (see Write_Trace_Bytes).
 constexpr std::size_t Short_Record = 32;
 
@@ -69,6 +82,7 @@ void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
     Lines.Stopping = false;
     Lines.Held.Length = 0;
     Code_Line_Words.Length = 0;
+    Records.Length = 0;
     // A trace file is read after the run, or beside it: its lines need not come before
     // each piece of the dialogue, which would write them in hundreds of small pieces.
     Before_Output(Lines.Holds ? Write_Held_Lines : nullptr, Given == nullptr);
@@ -79,6 +93,7 @@ void Write_Held_Lines() {
         Write_Code_Lines(Code_Line_Words.Words, Code_Line_Words.Length);
         Code_Line_Words.Length = 0;
     }
+    Write_Held_Records();
     const std::size_t Length = Lines.Held.Length;
     Lines.Held.Length = 0;  // gone even when the write fails, so that the stop does not try them again
     if (Length > 0 && !Lines.Sink(Lines.Held.Text, Length)) Error_Failed();
@@ -117,6 +132,13 @@ void Write_Trace_Bytes(const char *Bytes, std::size_t Length) {
         return;
     }
     Hold_Or_Write(Bytes, Length);
+}
+
+void Write_Page_Record(const char *Bytes, std::size_t Length) {
+    if (Length > sizeof Records.Bytes - Records.Length) Write_Held_Records();
+    if (Length > sizeof Records.Bytes) return Write_Event_Records(Bytes, Length);
+    std::copy(Bytes, Bytes + Length, Records.Bytes + Records.Length);
+    Records.Length += Length;
 }
 
 void Write_Last_Trace_Bytes(const char *Bytes, std::size_t Length) {

@@ -201,6 +201,9 @@ void Write_Text_Event(const Trace_Event_T &Event);
 void Write_Text_Header(const Request_Header_T &Header);
 void Write_Json_Event(const Trace_Event_T &Event);
 void Write_Compact_Event(const Trace_Event_T &Event);
+// The same record for the page's channel of events (Write_Event_Records), where a
+// local also names its function and file: that channel has no enter.
+void Write_Page_Event(const Trace_Event_T &Event);
 
 // What a pointer designates, as the tracer knows it: a stack by its name, a stored
 // record by its label, a name array by its text; its id on the free store (0: none).
@@ -248,6 +251,9 @@ void Write_Trace_Line(std::string_view Text);
 // whatever Length: a short record is copied whole.
 void Write_Trace_Bytes(const char *Bytes, std::size_t Length);
 void Write_Last_Trace_Bytes(const char *Bytes, std::size_t Length);
+// The same for the page's channel of events: held, and written with the lines held,
+// a record never split between two writes. Needs no free store.
+void Write_Page_Record(const char *Bytes, std::size_t Length);
 
 // Where trace lines go: writes all Length bytes of Text; false when it could not (the
 // tracer's Trace_Sink_T, the same type).

@@ -180,7 +180,8 @@ public:
         : Format(Chosen),
           Names(Told),
           Text_Wanted(Text_Asked()),
-          Page_Lines(Chosen == Trace_Both && Q_Code_Lines_Wanted()) {}
+          Page_Lines(Chosen == Trace_Both && Q_Code_Lines_Wanted()),
+          Page_Records(Records_Asked()) {}
     Tracer_T(const Tracer_T &) = delete;
     Tracer_T &operator=(const Tracer_T &) = delete;
     ~Tracer_T() = default;
@@ -296,6 +297,7 @@ public:
         Request.Letter = Letter;
         // Asked once a request, so that a request's text lines are all there or none.
         Text_Wanted = Text_Asked();
+        Page_Records = Records_Asked();
         Skim(!Writing());
         Emit(Request_Start_Event{Index, Letter});
     }
@@ -368,6 +370,9 @@ private:
     // --trace=both writes the text lines only while they are wanted (in the page: its pane open).
     bool Text_Asked() const { return Format != Trace_Both || Q_Error_Reads_Text(); }
 
+    // --trace=both writes its events as the page's records while it asks for them.
+    bool Records_Asked() const { return Format == Trace_Both && Q_Event_Records_Wanted(); }
+
     // The code's own events are the JSON and compact traces' alone: the page's
     // channel (--trace=both) has the stack events and the free store's, as many as it
     // can draw.
@@ -436,6 +441,8 @@ private:
         if (Page_Lines && !std::holds_alternative<Heap_Event>(Event)) Write_Code_Line_Word(Page_Step);
         if (Format == Trace_Compact)
             Write_Compact_Event(Event);
+        else if (Page_Records)
+            Write_Page_Event(Event);
         else
             Write_Json_Event(Event);
     }
@@ -817,6 +824,7 @@ private:
     bool Session = false;  // a request has been read
     bool Text_Wanted;      // the text lines of this request are written
     bool Page_Lines;       // the page takes the lines run on a channel of their own
+    bool Page_Records;     // and the events as records, asked once a request
     std::unordered_map<const char *, std::uint32_t> Page_Functions;  // their numbers there
 };
 

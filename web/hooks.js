@@ -13,6 +13,7 @@ window.stackDemosPage = {
   events: () => Session.events.list.slice(),  // those held: all of a session within the budget
   trace: () => Trace.written(),  // a promise
   traceKept: () => Session.traceKept !== null,
+  folded: (text) => Trace.folded(text),  // the steps JSON lines make
   forgetLines: () => Trace.letLinesGo(Infinity),  // the lines run then come from a worker
   waiting: () => Session.waiting !== null,
   linkLeft: () => Session.prepared.length,

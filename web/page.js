@@ -125,6 +125,11 @@ const Program = (() => {
         Session.takingTime += performance.now() - started;
         return true;
       },
+      eventRecords: Object.assign((bytes) => {
+        const started = performance.now();
+        Trace.takeRecords(bytes);
+        Session.takingTime += performance.now() - started;
+      }, { wanted: Trace.recordsWanted }),
       codeLines: (words) => Trace.takeLines(words),  // the lines run, for line steps
       errorJoinsOutput: () => false,
       errorReadsText: () => $("trace-pane").open,  // the picture needs the JSON lines alone

@@ -82,6 +82,18 @@ const Picture = (() => {
     set(label, record) { this.put(Number(label.slice(1)), record); }
   }
 
+  // A record, node or name array on the free store, never changed: a change makes another.
+  class Held {
+    constructor(id, type, fields, released, owner) {
+      this.id = id;
+      this.type = type;
+      this.fields = fields;
+      this.released = released;
+      this.owner = owner;
+    }
+    ownedBy(owner) { return new Held(this.id, this.type, this.fields, this.released, owner); }
+  }
+
   // The free store as the run tells it (new, set, delete): each record, node and name
   // array by its id, with its type and fields; one released stays, struck, for the step
   // that released it. A node knows the stack record it was linked into (owner), so a
@@ -91,22 +103,26 @@ const Picture = (() => {
     apply(event) {
       switch (event.event) {
         case "new":
-          this.put(event.id, { id: event.id, type: event.type, fields: event.fields, released: false });
+          this.put(event.id, new Held(event.id, event.type, event.fields, false, undefined));
           break;
         case "set": {
           const changed = this.at(event.id);
           if (!changed) break;
-          this.put(event.id, { ...changed, fields: { ...changed.fields, [event.field]: event.value } });
+          const fields = { ...changed.fields };  // the same fields: no literal with a computed key, which is slow
+          fields[event.field] = event.value;
+          this.put(event.id, new Held(changed.id, changed.type, fields, changed.released, changed.owner));
           const pointed = event.value?.heap ? this.at(event.value.heap) : undefined;
           if (pointed && changed.owner === undefined && changed.type !== "Node_Tag" && pointed.type === "Node_Tag")
-            this.put(pointed.id, { ...pointed, owner: event.id });  // linked into this stack's record
+            this.put(pointed.id, pointed.ownedBy(event.id));  // linked into this stack's record
           else if (pointed && changed.owner !== undefined && pointed.owner === undefined)
-            this.put(pointed.id, { ...pointed, owner: changed.owner });  // linked after one of its nodes
+            this.put(pointed.id, pointed.ownedBy(changed.owner));  // linked after one of its nodes
           break;
         }
-        case "delete":
-          if (this.at(event.id)) this.put(event.id, { ...this.at(event.id), released: true });
+        case "delete": {
+          const released = this.at(event.id);
+          if (released) this.put(event.id, new Held(released.id, released.type, released.fields, true, released.owner));
           break;
+        }
       }
     }
   }
@@ -191,9 +207,16 @@ const Picture = (() => {
       this.local = undefined;  // the local that holds what it pops, once its code sets it
       this.locals = {};
     }
-    copy() {
-      const copied = Object.assign(Object.create(Frame.prototype), this);
+    copy() {  // field by field: Object.assign onto a new object is slow, and states copy many frames
+      const copied = Object.create(Frame.prototype);
+      copied.function = this.function;
+      copied.element = this.element;
+      copied.depth = this.depth;
+      copied.file = this.file;
+      copied.line = this.line;
+      copied.stacks = this.stacks;  // never changed
       copied.held = this.held.slice();
+      copied.local = this.local;
       copied.locals = { ...this.locals };
       return copied;
     }

@@ -49,9 +49,26 @@ const Trace = (() => {
     const paneOpen = $("trace-pane").open;
     for (const event of parsed) {
       for (const field of Repeated) if (typeof event[field] === "string") event[field] = once(event[field]);
-      if (!paneOpen && event.event !== "start") Session.textMissed = true;
-      keep(event);
+      took(event, paneOpen);
     }
+    tookAll();
+  }
+
+  // The same events as records, on the program's channel of its own, once the page
+  // need not keep the JSON lines (see tryReplay): no text to parse.
+  const records = Records.reader();
+  function takeRecords(bytes) {
+    const paneOpen = $("trace-pane").open;
+    records.read(bytes, (event) => took(event, paneOpen));
+    tookAll();
+  }
+  const recordsWanted = () => Session.traceKept === null;
+
+  function took(event, paneOpen) {
+    if (!paneOpen && event.event !== "start") Session.textMissed = true;
+    keep(event);
+  }
+  function tookAll() {
     if (Session.mode === "instant") Session.cursor = Session.events.length;
     Stepper.scheduleDraw();
   }
@@ -154,6 +171,17 @@ const Trace = (() => {
     events.dropBefore(cut);
   }
 
+  // The steps that the JSON lines among text make, as the page's own run makes them.
+  function folded(text) {
+    const steps = [];
+    const fold = folder((step) => steps.push(step), (changes) => {
+      const last = steps[steps.length - 1];
+      if (last) last.heap = last.heap ? last.heap.concat(changes) : changes;
+    });
+    for (const line of text.split("\n")) if (line.startsWith("{")) fold(JSON.parse(line));
+    return steps;
+  }
+
   // Request r's steps held again (a promise): a run of the program in a worker on the
   // session's input gives the JSON lines from the last state kept before it to its
   // end; they must make the steps that were made the first time (as many, the same
@@ -165,12 +193,7 @@ const Trace = (() => {
     const from = c >= 0 ? requestEnds[c] : 0;
     const base = r > 0 ? requestEnds[r - 1] : 0;
     return replayed(Links.allTyped(), Session.ended, { after: c + 1, upto: r + 1 }).then((text) => {
-      const steps = [];
-      const fold = folder((step) => steps.push(step), (changes) => {
-        const last = steps[steps.length - 1];
-        if (last) last.heap = last.heap ? last.heap.concat(changes) : changes;
-      });
-      for (const line of text.split("\n")) if (line.startsWith("{")) fold(JSON.parse(line));
+      const steps = folded(text);
       const made = steps[steps.length - 1];
       const first = Session.requestMade.at(r);
       if (steps.length !== requestEnds[r] - from || made?.event !== "request" || made.request !== first.request ||
@@ -444,5 +467,5 @@ const Trace = (() => {
     Stepper.bringToTop(pane, range.getBoundingClientRect().top, 0);
   }
 
-  return { take, takeLines, letLinesGo, heldLines, stateAt, meetAhead, showPane, written, tryReplay, makeAgain, linesOf };
+  return { take, takeRecords, recordsWanted, folded, takeLines, letLinesGo, heldLines, stateAt, meetAhead, showPane, written, tryReplay, makeAgain, linesOf };
 })();

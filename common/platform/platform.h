@@ -53,6 +53,15 @@ bool Q_Code_Lines_Wanted();
 // Hands Count words of that channel to its reader, who copies them.
 void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count);
 
+// True when the reader of standard error takes the trace's events as compact records
+// of a channel of their own now (the browser page's, once it need not keep the JSON
+// lines); false everywhere else.
+bool Q_Event_Records_Wanted();
+
+// Hands Length bytes of whole records of that channel to its reader, who reads them
+// before it answers.
+void Write_Event_Records(const char *Bytes, std::size_t Length);
+
 // Hands Status to the system as the process's exit status, where returning it from
 // main would not (a WebAssembly program whose main waited for input); answers Status.
 int Exit_Status(int Status);

@@ -92,4 +92,8 @@ bool Q_Code_Lines_Wanted() { return false; }
 
 void Write_Code_Lines(const std::uint32_t * /*Words*/, std::size_t /*Count*/) {}
 
+bool Q_Event_Records_Wanted() { return false; }
+
+void Write_Event_Records(const char * /*Bytes*/, std::size_t /*Length*/) {}
+
 }  // namespace common

@@ -4,6 +4,8 @@
 // wait gives control back to the page until a line is typed (Asyncify).
 #include <emscripten.h>
 
+#include <cassert>
+
 #include "platform.h"
 
 namespace common {
@@ -33,6 +35,12 @@ EM_JS(int, Web_Code_Lines_Wanted, (), { return Module.stackDemos.codeLines ? 1 :
 
 EM_JS(void, Web_Write_Code_Lines, (const std::uint32_t *Words, int Count),
       { Module.stackDemos.codeLines(HEAPU32.subarray(Words >> 2, (Words >> 2) + Count)); });
+
+EM_JS(int, Web_Event_Records_Wanted, (),
+      { return Module.stackDemos.eventRecords && Module.stackDemos.eventRecords.wanted() ? 1 : 0; });
+
+EM_JS(void, Web_Write_Event_Records, (const char *Bytes, int Length),
+      { Module.stackDemos.eventRecords(HEAPU8.subarray(Bytes, Bytes + Length)); });
 
 // One call moves at most this much, as an int counts.
 constexpr std::size_t Largest_Block = 1u << 30;
@@ -74,6 +82,14 @@ bool Q_Code_Lines_Wanted() { return Web_Code_Lines_Wanted() != 0; }
 
 void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count) {
     Web_Write_Code_Lines(Words, Count_Of(Count));
+}
+
+bool Q_Event_Records_Wanted() { return Web_Event_Records_Wanted() != 0; }
+
+// Records are handed whole: none is near a gigabyte.
+void Write_Event_Records(const char *Bytes, std::size_t Length) {
+    assert(Length <= Largest_Block);
+    Web_Write_Event_Records(Bytes, Count_Of(Length));
 }
 
 // A main that waited for input has unwound and returned long ago (Asyncify): its

@@ -53,6 +53,12 @@ void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count) {
     Fake_Platform.Code_Lines.insert(Fake_Platform.Code_Lines.end(), Words, Words + Count);
 }
 
+bool Q_Event_Records_Wanted() { return Fake_Platform.Takes_Event_Records; }
+
+void Write_Event_Records(const char *Bytes, std::size_t Length) {
+    Fake_Platform.Event_Records.append(Bytes, Length);
+}
+
 int Exit_Status(int Status) { return Status; }
 
 }  // namespace common

@@ -180,6 +180,48 @@ for (const program of ["skelvar", "brannoch"]) {
   }
 }
 
+// Once a run in a worker gives what the page took, the program hands the page its
+// events as records of their own channel, not JSON lines: read back, they must be the
+// steps the JSON lines of the same run make, every field of every one (the records of
+// a call, a return with each result, a local, the free store's, a name not UTF-8 ...).
+{
+  const canonical = (value) => JSON.stringify(value, (key, held) => (held && typeof held === "object" && !Array.isArray(held)
+    ? Object.fromEntries(Object.keys(held).sort().map((name) => [name, held[name]])) : held));
+  const sessions = [
+    ["skelvar", ["s 0 12 1", "s 1 9 2", "l 0", "b 1", "c 0 3", "t 7 0", "t 1000 1", "d 7 0", "d 1000 3", "w 0 1 2", "w 1 0 4", "q", "z", "a"]],
+    ["brannoch", ["e", "a", "1001 Anne 1", "a", "1002 B\u00f6b 3", "a", [0x31, 0x30, 0x30, 0x33, 0x20, 0x58, 0xff, 0x59, 0x20, 0x32, 0x0a], "p", "s", "r", "e", "r", "r", "m"]],
+  ];
+  for (const [program, lines] of sessions) {
+    const page = await browser.newPage();
+    page.on("pageerror", (error) => { if (error.message !== "ExitStatus") fail(`${program}: page error ${error.message}`); });
+    await page.goto(`${base}?program=${program}`);
+    await waitFor(page, () => window.stackDemosPage && window.stackDemosPage.waiting() && !window.stackDemosPage.traceKept());
+    await page.evaluate(() => {
+      window.recordBytes = 0;
+      const take = Trace.takeRecords;
+      Trace.takeRecords = (bytes) => { window.recordBytes += bytes.length; take(bytes); };
+    });
+    const before = await page.evaluate(() => window.stackDemosPage.events().length);
+    for (const line of lines) {
+      const bytes = typeof line === "string" ? [...Buffer.from(`${line}\n`)] : line;
+      await page.evaluate((given) => window.stackDemosPage.giveBytes(given), bytes);
+      await waitFor(page, () => window.stackDemosPage.waiting());
+    }
+    const { held, made, recordBytes } = await page.evaluate(async () => ({
+      held: window.stackDemosPage.events(),
+      made: window.stackDemosPage.folded(await window.stackDemosPage.trace()),
+      recordBytes: window.recordBytes,
+    }));
+    if (recordBytes === 0) fail(`${program}: no event came as a record once the JSON lines were no longer kept`);
+    const differs = made.findIndex((step, index) => canonical(step) !== canonical(held[index]));
+    if (held.length !== made.length || differs >= 0)
+      fail(`${program}: the page's steps from records differ from the JSON lines' (${held.length} against ${made.length}; ` +
+           `step ${differs}: ${canonical(held[differs])} against ${canonical(made[differs])})`);
+    else console.log(`${program}: ${made.length - before} steps from ${recordBytes} bytes of records, each the JSON lines' own`);
+    await page.close();
+  }
+}
+
 // The step control on a complement: back to the request's start, forward to its end.
 {
   // The legend's example, typed as it says, makes a complement that calls each utility

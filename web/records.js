@@ -1,0 +1,267 @@
+// The program's events as compact records, on a channel of their own: read into the
+// same objects as their JSON lines parse to, with no text to parse (a complement's
+// records are a tenth of its JSON). A record is its kind's letter and its fields
+// (docs/TRACE.md's compact trace), but that a local ('W') names its function and file:
+// this channel has no enter. What the records leave out, the reader keeps: the names
+// sent once, and the depth, from the calls and returns.
+"use strict";
+
+const Records = (() => {
+  const Value_Kinds = ["stack", "record", null, null, "text"];  // the kinds 3, 4 and 7 name what they hold
+  const strict = new TextDecoder("utf-8", { fatal: true });
+
+  // A text's bytes as the JSON line's string: UTF-8 where it is well formed, and each
+  // byte that starts no sequence as the lone surrogate \udcXX, as the JSON writes it.
+  function textOf(bytes) {
+    let ascii = true;
+    for (let i = 0; i < bytes.length && ascii; i += 1) ascii = bytes[i] < 0x80;
+    if (ascii) return bytes.length < 4096 ? String.fromCharCode.apply(null, bytes) : strict.decode(bytes);
+    try {
+      return strict.decode(bytes);
+    } catch {
+      return escaped(bytes);
+    }
+  }
+  function escaped(bytes) {
+    let text = "";
+    for (let at = 0; at < bytes.length;) {
+      const length = wellFormed(bytes, at);
+      if (length === 0) text += String.fromCharCode(bytes[at] < 0x80 ? bytes[at] : 0xdc00 | bytes[at]);
+      else text += strict.decode(bytes.subarray(at, at + length));
+      at += Math.max(length, 1);
+    }
+    return text;
+  }
+  // The length of the well-formed sequence of more than one byte at at, 0 when none.
+  function wellFormed(bytes, at) {
+    const lead = bytes[at];
+    let length = 0;
+    let low = 0x80;
+    let high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) [length, low, high] = [3, lead === 0xe0 ? 0xa0 : 0x80, lead === 0xed ? 0x9f : 0xbf];
+    else if (lead >= 0xf0 && lead <= 0xf4) [length, low, high] = [4, lead === 0xf0 ? 0x90 : 0x80, lead === 0xf4 ? 0x8f : 0xbf];
+    if (length === 0 || at + length > bytes.length || bytes[at + 1] < low || bytes[at + 1] > high) return 0;
+    for (let next = at + 2; next < at + length; next += 1) if ((bytes[next] & 0xc0) !== 0x80) return 0;
+    return length;
+  }
+
+  // A reader of one run's records, in order: each call of read takes whole records.
+  function reader() {
+    const names = [];
+    const stackNames = new Map();  // each kept once: a long session's events are most of the page's memory
+    let depth = 0;
+    let bytes = null;
+    let at = 0;
+
+    const byte = () => bytes[at++];
+    function count() {
+      if (bytes[at] < 0x80) return bytes[at++];  // most are
+      let value = 0;
+      let scale = 1;
+      for (;;) {
+        const next = bytes[at++];
+        value += (next & 0x7f) * scale;
+        if (next < 0x80) return value;
+        scale *= 128;
+      }
+    }
+    function signed() {
+      const bits = count();
+      return bits % 2 === 1 ? -(bits + 1) / 2 : bits / 2;
+    }
+    function text() {
+      const length = count();
+      if (at + length > bytes.length) throw new Error("a text runs past the end of the records");
+      const read = textOf(bytes.subarray(at, at + length));
+      at += length;
+      return read;
+    }
+    // A stack's name, found by its bytes among those read before: no string made again.
+    function stackName() {
+      const start = at;
+      const length = count();
+      if (at + length > bytes.length) throw new Error("a text runs past the end of the records");
+      let hash = length;
+      for (let i = at; i < at + length; i += 1) hash = (Math.imul(hash, 31) + bytes[i]) | 0;
+      const kept = stackNames.get(hash);
+      if (kept !== undefined && kept.bytes.length === length && kept.bytes.every((b, i) => b === bytes[at + i])) {
+        at += length;
+        return kept.text;
+      }
+      at = start;
+      const read = text();
+      if (kept === undefined) stackNames.set(hash, { bytes: bytes.slice(at - length, at), text: read });
+      return read;
+    }
+    function name() {
+      const number = count();
+      if (number === 0) {
+        names.push(text());
+        return names[names.length - 1];
+      }
+      return names[number - 1];
+    }
+    // An entry into event: the element, or the key and its record.
+    function item(event) {
+      const value = signed();
+      const record = count();
+      if (record === 0) event.element = value;
+      else {
+        event.key = value;
+        event.record = `#${record}`;
+      }
+      return event;
+    }
+    function where(event) {
+      event.file = name();
+      event.line = count();
+    }
+    const stack = () => {
+      const shown = { name: stackName() };
+      shown.size = count();
+      return shown;
+    };
+    function value() {
+      const kind = byte();
+      if (kind === 0) return signed();
+      if (kind === 1) return byte() === 1;
+      if (kind === 2) return null;
+      if (kind === 8) return fields();
+      const shown = {};
+      const named = Value_Kinds[kind - 3];
+      if (named) shown[named] = text();
+      const heap = count();
+      if (heap !== 0) shown.heap = heap;
+      else if (kind === 5 || kind === 6) shown.heap = null;
+      return shown;
+    }
+    function fields() {
+      const shown = {};
+      for (let left = count(); left > 0; left -= 1) {
+        const field = name();
+        shown[field] = value();
+      }
+      return shown;
+    }
+    function answers() {
+      const read = [];
+      for (let left = count(); left > 0; left -= 1) {
+        const kind = byte();
+        read.push(kind === 0 ? signed() : kind === 1 ? text() : { refused: text() });
+      }
+      return read;
+    }
+    function stacksOfRequest() {
+      const inFull = byte() === 1;
+      const stacks = [];
+      for (let left = count(); left > 0; left -= 1) {
+        const shown = stack();
+        if (inFull) {
+          shown.entries = [];
+          for (let entry = 0; entry < shown.size; entry += 1) {
+            const read = item({});
+            shown.entries.push(read.record === undefined ? read.element : read);
+          }
+        }
+        stacks.push(shown);
+      }
+      return stacks;
+    }
+    function result(event) {
+      const kind = byte();
+      if (kind === 4) {
+        const built = stack();
+        event.result = { stack: built.name, size: built.size };
+      } else if (kind === 3) {
+        event.result = null;
+        event.removed = count();
+      } else event.result = kind === 1 || kind === 2 ? count() : null;
+    }
+    const sought = (event) => (byte() === 1 ? item(event) : event);
+
+    // The next record's event.
+    function next() {
+      const kind = byte();
+      switch (kind) {
+        case 83 /* S */: return { event: "start", depth: 0, schema: count(), program: name(), version: name() };
+        case 69 /* E */: return { event: "end", depth: 0, status: signed() };
+        case 88 /* X */: return { event: "stop", depth: 0, message: text() };
+        case 81 /* Q */:
+          depth = 0;
+          return { event: "request_start", depth: 0, index: count(), request: String.fromCharCode(byte()) };
+        case 82 /* R */: {
+          const event = { event: "request", depth: 0, index: count(), request: String.fromCharCode(byte()) };
+          event.answers = answers();
+          event.pushes = count();
+          event.pops = count();
+          event.stacks = stacksOfRequest();
+          return event;
+        }
+        case 67 /* C */: {
+          depth += 1;
+          const event = sought({ event: "call", depth, function: name() });
+          event.stacks = [];
+          for (let left = count(); left > 0; left -= 1) event.stacks.push(stack());
+          where(event);
+          return event;
+        }
+        case 114 /* r */: {
+          const event = sought({ event: "return", depth, function: name() });
+          result(event);
+          where(event);
+          depth -= 1;
+          return event;
+        }
+        case 80 /* P */:
+        case 112 /* p */: {
+          const event = item({ event: kind === 80 ? "push" : "pop", depth });
+          const changed = stack();
+          event.stack = changed.name;
+          event.size = changed.size;
+          where(event);
+          return event;
+        }
+        case 99 /* c */: return { event: "create", depth, stack: stackName() };
+        case 120 /* x */: return { event: "release", depth, stack: stackName() };
+        case 115 /* s */: return { event: "slot", depth, slot: count(), stack: stackName(), from: stackName() };
+        case 77 /* M */: {
+          const event = item({ event: "make", depth });
+          event.name = text();
+          event.mode = name();
+          return event;
+        }
+        case 70 /* F */: return item({ event: "free", depth });
+        case 102 /* f */: {
+          const event = { event: "free_name", depth, name: text() };
+          const record = count();
+          event.record = record === 0 ? null : `#${record}`;
+          return event;
+        }
+        case 87 /* W */: {
+          const event = { event: "local", depth, function: name(), file: name(), line: count() };
+          event.name = name();
+          event.value = value();
+          return event;
+        }
+        case 78 /* N */: return { event: "new", depth, id: count(), type: name(), fields: fields() };
+        case 84 /* T */: return { event: "set", depth, id: count(), field: name(), value: value() };
+        case 100 /* d */: return { event: "delete", depth, id: count() };
+        case 79 /* O */: return { event: "output", depth, offset: count(), text: text() };
+        default: throw new Error(`no record of the page's starts with byte ${kind} at ${at - 1}`);
+      }
+    }
+
+    return {
+      // Each event of Given's records, in order, to each.
+      read(given, each) {
+        bytes = given;
+        at = 0;
+        while (at < bytes.length) each(next());
+        bytes = null;
+      },
+    };
+  }
+
+  return { reader, textOf };
+})();
