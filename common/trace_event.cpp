@@ -82,6 +82,8 @@ void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
     Lines.Stopping = false;
     Lines.Held.Length = 0;
     Code_Line_Words.Length = 0;
+    Code_Line_Words.Steps = 0;
+    Code_Line_Words.Named = false;
     Records.Length = 0;
     // A trace file is read after the run, or beside it: its lines need not come before
     // each piece of the dialogue, which would write them in hundreds of small pieces.
@@ -90,8 +92,11 @@ void Start_Trace_Lines(Line_Sink_T Given, bool Hold) {
 
 void Write_Held_Lines() {
     if (Code_Line_Words.Length > 0) {
-        Write_Code_Lines(Code_Line_Words.Words, Code_Line_Words.Length);
+        Write_Code_Lines(Code_Line_Words.Words, Code_Line_Words.Length, Code_Line_Words.Steps,
+                         Code_Line_Words.Named);
         Code_Line_Words.Length = 0;
+        Code_Line_Words.Steps = 0;
+        Code_Line_Words.Named = false;
     }
     Write_Held_Records();
     const std::size_t Length = Lines.Held.Length;

@@ -273,6 +273,8 @@ void Write_Held_Lines();
 struct Code_Line_Words_T {
     std::uint32_t Words[16384]{};
     std::size_t Length = 0;
+    std::size_t Steps = 0;  // of them the word 0, a step: the reader need not count them
+    bool Named = false;     // a function is named among them (see tracer.cpp's Page_Function)
 };
 extern Code_Line_Words_T Code_Line_Words;
 
@@ -284,6 +286,7 @@ inline void Make_Code_Line_Room(std::size_t Count) {
 inline void Write_Code_Line_Word(std::uint32_t Word) {
     Make_Code_Line_Room(1);
     Code_Line_Words.Words[Code_Line_Words.Length++] = Word;
+    Code_Line_Words.Steps += Word == 0 ? 1 : 0;  // no word of a line or a name is 0
 }
 
 // Writes the lines held and then the JSON stop event of Message (and Detail, or

@@ -431,6 +431,7 @@ private:
         for (std::size_t At = 0; At < Text.size(); ++At)
             Record[1 + At / 4] |= std::uint32_t{static_cast<unsigned char>(Text[At])} << (8 * (At % 4));
         Make_Code_Line_Room(Record.size());
+        Code_Line_Words.Named = true;
         for (const std::uint32_t Word : Record) Write_Code_Line_Word(Word);
         return Known->second;
     }

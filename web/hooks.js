@@ -10,7 +10,8 @@ window.stackDemosPage = {
     return text;
   },
   dialogueBytes: () => Array.from(Session.output.all()),
-  events: () => Session.events.list.slice(),  // those held: all of a session within the budget
+  // Those held: all of a session within the budget, each with the free store's changes as events.
+  events: () => Session.events.list.map((step) => (step.heap ? { ...step, heap: Compact.listOf(step.heap) } : step)),
   trace: () => Trace.written(),  // a promise
   traceKept: () => Session.traceKept !== null,
   folded: (text) => Trace.folded(text),  // the steps JSON lines make

@@ -112,6 +112,13 @@ const Program = (() => {
     Receipt.inputDone();
   }
 
+  // What the program hands over, taken: the page's time, not the program's.
+  function taking(take) {
+    const started = performance.now();
+    take();
+    Session.takingTime += performance.now() - started;
+  }
+
   const Module = {
     arguments: ["--trace=both"],
     onExit: exited,
@@ -119,18 +126,11 @@ const Program = (() => {
       read,
       ready: () => Session.queue.length > 0 || Session.ended,
       write: (stream, bytes) => {
-        const started = performance.now();
-        if (stream === 1) Dialogue.show(bytes.slice());
-        else Trace.take(bytes);
-        Session.takingTime += performance.now() - started;
+        taking(() => (stream === 1 ? Dialogue.show(bytes.slice()) : Trace.take(bytes)));
         return true;
       },
-      eventRecords: Object.assign((bytes) => {
-        const started = performance.now();
-        Trace.takeRecords(bytes);
-        Session.takingTime += performance.now() - started;
-      }, { wanted: Trace.recordsWanted }),
-      codeLines: (words) => Trace.takeLines(words),  // the lines run, for line steps
+      eventRecords: Object.assign((bytes) => taking(() => Trace.takeRecords(bytes)), { wanted: Trace.recordsWanted }),
+      codeLines: (words, steps, named) => taking(() => Trace.takeLines(words, steps, named)),  // the lines run, for line steps
       errorJoinsOutput: () => false,
       errorReadsText: () => $("trace-pane").open,  // the picture needs the JSON lines alone
       inputIsTerminal: () => false,

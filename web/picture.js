@@ -20,9 +20,11 @@ const Picture = (() => {
       this.groups = groups;
       this.released = released;  // the numbers released and still shown so
       this.owned = new Set();    // the chunks this copy alone holds, and its groups (-1 - g)
+      this.era = {};             // what this copy made since it was last copied: a value of that era is its alone
     }
     copyInto(Kind) {
       this.owned.clear();  // shared from now on, by both
+      this.era = {};
       return new Kind(this.groups.slice(), this.released.slice());
     }
     at(number) {
@@ -82,16 +84,19 @@ const Picture = (() => {
     set(label, record) { this.put(Number(label.slice(1)), record); }
   }
 
-  // A record, node or name array on the free store, never changed: a change makes another.
+  // A record, node or name array on the free store. Copies of a heap share them: one is
+  // changed in place only by the heap of its era (made since that heap was last
+  // copied), any other heap changes a copy (mine), as the free store's sets come by the
+  // ten thousand in a request.
   class Held {
-    constructor(id, type, fields, released, owner) {
+    constructor(id, type, fields, released, owner, era) {
       this.id = id;
       this.type = type;
       this.fields = fields;
       this.released = released;
       this.owner = owner;
+      this.era = era;
     }
-    ownedBy(owner) { return new Held(this.id, this.type, this.fields, this.released, owner); }
   }
 
   // The free store as the run tells it (new, set, delete): each record, node and name
@@ -100,27 +105,35 @@ const Picture = (() => {
   // node just released is drawn where it was.
   class Heap extends Chunked {
     copy() { return this.copyInto(Heap); }
+    // The record by its id, to be changed: a copy of this era's own in its place first.
+    mine(id) {
+      const held = this.at(id);
+      if (!held || held.era === this.era) return held;
+      const copied = new Held(held.id, held.type, { ...held.fields }, held.released, held.owner, this.era);
+      this.put(id, copied);
+      return copied;
+    }
     apply(event) {
       switch (event.event) {
-        case "new":
-          this.put(event.id, new Held(event.id, event.type, event.fields, false, undefined));
+        case "new":  // its fields its own: the event's are read again when a step is drawn
+          this.put(event.id, new Held(event.id, event.type, { ...event.fields }, false, undefined, this.era));
           break;
         case "set": {
-          const changed = this.at(event.id);
+          const changed = this.mine(event.id);
           if (!changed) break;
-          const fields = { ...changed.fields };  // the same fields: no literal with a computed key, which is slow
-          fields[event.field] = event.value;
-          this.put(event.id, new Held(changed.id, changed.type, fields, changed.released, changed.owner));
+          changed.fields[event.field] = event.value;
           const pointed = event.value?.heap ? this.at(event.value.heap) : undefined;
           if (pointed && changed.owner === undefined && changed.type !== "Node_Tag" && pointed.type === "Node_Tag")
-            this.put(pointed.id, pointed.ownedBy(event.id));  // linked into this stack's record
+            this.mine(pointed.id).owner = event.id;  // linked into this stack's record
           else if (pointed && changed.owner !== undefined && pointed.owner === undefined)
-            this.put(pointed.id, pointed.ownedBy(changed.owner));  // linked after one of its nodes
+            this.mine(pointed.id).owner = changed.owner;  // linked after one of its nodes
           break;
         }
         case "delete": {
-          const released = this.at(event.id);
-          if (released) this.put(event.id, new Held(released.id, released.type, released.fields, true, released.owner));
+          const released = this.mine(event.id);
+          if (!released || released.released) break;
+          released.released = true;
+          this.released.push(event.id);
           break;
         }
       }
@@ -228,13 +241,24 @@ const Picture = (() => {
     return frame && frame.local !== undefined ? frame : null;
   }
 
+  function unhold(frame, push) {
+    const { held } = frame;
+    const entry = entryOf(push);
+    for (let at = 0; at < held.length; at += 1) {
+      if (held[at].stack === push.stack && sameEntry(held[at].entry, entry)) {
+        held.splice(at, 1);
+        return;
+      }
+    }
+  }
+
   // Changes state as the event says: every stack rebuilt from the events, which
   // carry what changed (the table of events is docs/TRACE.md).
-  function apply(state, event) {
+  function apply(state, event, heap = event.heap) {
     // After a request the counts are its own, until the next request's first event.
     if (state.request.finished && event.event !== "request") state.request = { pushes: 0, pops: 0 };
     if (state.heap.released.length > 0) state.heap.dropReleased();
-    for (const change of event.heap ?? []) state.heap.apply(change);
+    heap?.forEach((change) => state.heap.apply(change));
     switch (event.event) {
       case "call":
         if (state.frames.length === 0) state.returned = [];  // a new utility: the old returns are done with
@@ -252,8 +276,7 @@ const Picture = (() => {
         state.stacks.set(event.stack, new Node(entryOf(event), list(state, event.stack)));
         state.request.pushes += 1;
         const frame = holding(state, event.depth);  // back on the stack it came from: no longer held
-        const at = frame ? frame.held.findIndex((h) => h.stack === event.stack && sameEntry(h.entry, entryOf(event))) : -1;
-        if (at >= 0) frame.held.splice(at, 1);
+        if (frame) unhold(frame, event);
         break;
       case "pop":
         state.stacks.set(event.stack, list(state, event.stack)?.below ?? null);
@@ -277,7 +300,7 @@ const Picture = (() => {
         break;
       case "create": {
         state.stacks.set(event.stack, null);
-        const made = (event.heap ?? []).find((change) => change.event === "new" && Stack_Records.has(change.type));
+        const made = heap?.find((change) => change.event === "new" && Stack_Records.has(change.type));
         if (made) state.seqs.set(event.stack, made.id);  // the record the stack is
         break;
       }
@@ -295,7 +318,7 @@ const Picture = (() => {
         state.returned = [];
         break;
       case "make": {  // the record on the free store, and its name array, made with it
-        const stored = (event.heap ?? []).find((change) => change.event === "new" && change.type === "StudentRec_T");
+        const stored = heap?.find((change) => change.event === "new" && change.type === "StudentRec_T");
         state.records.set(event.record, { ...event, name: nameText(event.name), released: false, nameReleased: false,
                                           heap: stored?.id, nameArray: stored?.fields.Name?.heap });
         break;

@@ -2,9 +2,10 @@
 // programs are deterministic (a seeded generator, no clock), so its trace is the one
 // the page's run wrote. Asked { program, input, ended }, it answers with the JSON lines
 // the run wrote until it waited for more input (or, the input ended, until its end),
-// as a Blob of their bytes; given range { after, upto }, with the lines after the
-// after-th request's end up to the upto-th's, as text: the program leaves the requests
-// before it out of its trace (--trace-after), so they cost their work alone. Given
+// as a Blob of their bytes; given range { after, upto }, with the events after the
+// after-th request's end up to the upto-th's, as the page's records ({ records }): the
+// program leaves the requests before it out of its trace (--trace-after), so they
+// cost their work alone, and writes no JSON for the rest. Given
 // lines: r, it answers with the lines of code request r (from 0) ran, as lines().
 "use strict";
 
@@ -68,7 +69,7 @@ function lines() {
 // Runs the program on the session's input with args, each piece it writes on standard
 // error given to onError; done() once it waits for more input than the page gave it,
 // ends, or stopped() says so (the run then waits for ever: the page ends the worker).
-function run({ program, input, ended }, args, onError, done, stopped) {
+function run({ program, input, ended }, args, onError, done, stopped, onRecords = null) {
   let at = 0;
   self.Module = {
     arguments: args,
@@ -87,6 +88,7 @@ function run({ program, input, ended }, args, onError, done, stopped) {
         if (stream === 2 && !stopped()) onError(bytes);
         return true;
       },
+      ...(onRecords && { eventRecords: Object.assign((bytes) => { if (!stopped()) onRecords(bytes); }, { wanted: () => true }) }),
       errorJoinsOutput: () => false,
       errorReadsText: () => false,  // the JSON lines alone, as the page keeps them
       inputIsTerminal: () => false,
@@ -126,27 +128,33 @@ self.onmessage = ({ data }) => {
   run(data, ["--trace=both"], (bytes) => written.push(bytes.slice()), answer, () => answered);
 };
 
-// The lines after the after-th request's end up to the upto-th's; the start event is
-// no line of them when requests before were left out.
+// The events after the after-th request's end up to the upto-th's, as records: read
+// here only to find that end, where they are cut.
 function runRange(data) {
+  importScripts("compact.js");
   const { range } = data;
-  const End = '{"event":"request",';
-  const Start = '{"event":"start",';
+  const reader = Compact.reader();
   const kept = [];
+  let length = 0;
   let seen = range.after;  // requests ended
   let answered = false;
   const answer = () => {
     if (answered) return;
     answered = true;
-    self.postMessage(kept.join("\n"));
+    const records = new Uint8Array(length);
+    for (let at = 0, k = 0; k < kept.length; at += kept[k].length, k += 1) records.set(kept[k], at);
+    self.postMessage({ records }, [records.buffer]);
   };
-  const take = byLine((text, from, to) => {
-    const line = text.slice(from, to);
-    if (range.after === 0 || !line.startsWith(Start)) kept.push(line);
-    if (line.startsWith(End) && ++seen === range.upto) answer();
-    return answered;
-  });
-  run(data, ["--trace=both", `--trace-after=${range.after}`], take, answer, () => answered);
+  const take = (bytes) => {
+    let end = bytes.length;
+    reader.read(bytes, (event, after) => {
+      if (event.event === "request" && ++seen === range.upto && end === bytes.length) end = after;
+    });
+    kept.push(bytes.slice(0, end));
+    length += end;
+    if (end < bytes.length || seen >= range.upto) answer();
+  };
+  run(data, ["--trace=both", `--trace-after=${range.after}`], () => {}, answer, () => answered, take);
 }
 
 // The lines of code request r ran: its trace from request r - 1's end, as JSON.

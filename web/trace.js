@@ -1,5 +1,6 @@
-// The trace the program writes on its standard error: the JSON trace's events, kept
-// for the picture, and the text trace's lines among them while its pane is open.
+// The trace the program writes: the JSON trace's events on its standard error, or the
+// same as records on a channel of their own, kept for the picture; and the text
+// trace's lines on standard error while its pane is open.
 "use strict";
 
 const Trace = (() => {
@@ -56,7 +57,6 @@ const Trace = (() => {
 
   // The same events as records, on the program's channel of its own, once the page
   // need not keep the JSON lines (see tryReplay): no text to parse.
-  const records = Records.reader();
   function takeRecords(bytes) {
     const paneOpen = $("trace-pane").open;
     records.read(bytes, (event) => took(event, paneOpen));
@@ -77,31 +77,39 @@ const Trace = (() => {
   // its end (from its first record made) go with it, the others with the step before.
   // A folder takes events one at a time and gives each step, and the changes that join
   // the step before, as they come: for the page's own run and for a run made again.
-  function folder(step, toBefore) {
+  // A step keeps its changes as pack gives them (the part [from, to) of those waiting),
+  // as the events they are where it gives none.
+  function folder(step, toBefore, pack = () => null) {
     let waiting = [];
+    const part = (from, to) => pack(waiting, from, to) ?? (to - from === waiting.length ? waiting : waiting.slice(from, to));
     return (event) => {
       if (Picture.Heap_Events.has(event.event)) {
         waiting.push(event);
         return;
       }
+      let own = null;
       if (waiting.length > 0) {
         const made = Picture.Told_At_End.has(event.event) ? waiting.findIndex((change) => change.event === "new") : -1;
-        const before = made < 0 ? waiting : waiting.slice(0, made);
-        if (made >= 0) event.heap = waiting.slice(made);
+        const cut = made < 0 ? waiting.length : made;
+        if (made >= 0) {
+          own = waiting.slice(made);
+          event.heap = part(made, waiting.length);
+        }
+        if (cut > 0) toBefore(waiting.slice(0, cut), part(0, cut));
         waiting = [];
-        if (before.length > 0) toBefore(before);
       }
-      step(event);
+      step(event, own);
     };
   }
-  const keep = folder(keepStep, toStepBefore);
+  const records = Compact.reader();
+  const keep = folder(keepStep, toStepBefore, records.ofRun);
 
-  // Changes of the free store after the step before was applied: they join it.
-  function toStepBefore(changes) {
+  // Changes of the free store after the step before was applied: they join it (as kept).
+  function toStepBefore(changes, kept) {
     const { events, checkpoints, requestEnds } = Session;
     const last = events.last();
     if (!last) return;
-    last.heap = last.heap ? last.heap.concat(changes) : changes;
+    last.heap = Compact.joined(last.heap, kept);
     for (const change of changes) Session.latest.heap.apply(change);
     if (requestEnds[requestEnds.length - 1] === events.length) {  // the step before was a request's end
       const k = checkpoints.length - 1;  // shared with the request before it: changed, it is its own
@@ -111,13 +119,15 @@ const Trace = (() => {
     }
   }
 
-  function keepStep(event) {
+  // A step and the free store's changes that came with it, as read (event.heap may
+  // keep them as their records).
+  function keepStep(event, own) {
     const { events, requestEnds, requestStarts } = Session;
     if (Session.chosen < 0) meetLatest();
     events.push(event);
     Session.costs.before(event, Session.latest);
     if (event.event === "request") Session.costsChanged = true;
-    Picture.apply(Session.latest, event);
+    Picture.apply(Session.latest, event, own ?? event.heap);
     if (event.event === "start") Session.version = event.version;
     if (event.event === "request") {
       Embed.tell("request", { index: event.index, request: event.request, pushes: event.pushes, pops: event.pops });
@@ -171,19 +181,30 @@ const Trace = (() => {
     events.dropBefore(cut);
   }
 
-  // The steps that the JSON lines among text make, as the page's own run makes them.
+  // The steps that the JSON lines among text make, as the page's own run makes them;
+  // or records, read by a reader of their own (their run's start left out where
+  // withoutStart says so).
   function folded(text) {
-    const steps = [];
-    const fold = folder((step) => steps.push(step), (changes) => {
-      const last = steps[steps.length - 1];
-      if (last) last.heap = last.heap ? last.heap.concat(changes) : changes;
-    });
+    const [steps, fold] = stepsFolded();
     for (const line of text.split("\n")) if (line.startsWith("{")) fold(JSON.parse(line));
     return steps;
   }
+  function foldedRecords(bytes, withoutStart) {
+    const reader = Compact.reader();
+    const [steps, fold] = stepsFolded(reader.ofRun);
+    reader.read(bytes, (event) => { if (!withoutStart || event.event !== "start") fold(event); });
+    return steps;
+  }
+  function stepsFolded(pack) {
+    const steps = [];
+    return [steps, folder((step) => steps.push(step), (changes, kept) => {
+      const last = steps[steps.length - 1];
+      if (last) last.heap = Compact.joined(last.heap, kept);
+    }, pack)];
+  }
 
   // Request r's steps held again (a promise): a run of the program in a worker on the
-  // session's input gives the JSON lines from the last state kept before it to its
+  // session's input gives the records from the last state kept before it to its
   // end; they must make the steps that were made the first time (as many, the same
   // request with the same pushes and pops), or it is refused.
   function makeAgain(r) {
@@ -192,8 +213,9 @@ const Trace = (() => {
     while (c >= 0 && checkpoints[c] === undefined) c -= 1;
     const from = c >= 0 ? requestEnds[c] : 0;
     const base = r > 0 ? requestEnds[r - 1] : 0;
-    return replayed(Links.allTyped(), Session.ended, { after: c + 1, upto: r + 1 }).then((text) => {
-      const steps = folded(text);
+    const range = { after: c + 1, upto: r + 1 };
+    return inWorker({ input: Links.allTyped(), ended: Session.ended, range }).answer.then((data) => {
+      const steps = foldedRecords(data.records, range.after > 0);
       const made = steps[steps.length - 1];
       const first = Session.requestMade.at(r);
       if (steps.length !== requestEnds[r] - from || made?.event !== "request" || made.request !== first.request ||
@@ -222,7 +244,9 @@ const Trace = (() => {
   const Lines_Budget = 10000;  // a 100-element complement has 47,000 steps, its words 2 MB
   const codeLines = { blocks: [], steps: 0, functions: [null], from: 0 };
   const nameDecoder = new TextDecoder();
-  function takeLines(words) {
+  // The program says how many steps the words hold and whether they name a function:
+  // most are read only when a request is stepped by line.
+  function takeLines(words, steps, named) {
     const { blocks, functions } = codeLines;
     let block = blocks[blocks.length - 1];
     if (!block || block.length + words.length > block.words.length) {
@@ -230,10 +254,10 @@ const Trace = (() => {
       blocks.push(block);
     }
     block.words.set(words, block.length);
-    for (let at = 0; at < words.length; at += 1) {
+    codeLines.steps += steps;
+    for (let at = 0; named && at < words.length; at += 1) {
       const word = words[at];
-      if (word === Step_Word) codeLines.steps += 1;
-      else if (kindOf(word) === Name_Kind) {
+      if (kindOf(word) === Name_Kind) {
         const bytes = new Uint8Array(block.words.buffer, 4 * (block.length + at + 1), word >>> 2);
         const [name, file] = nameDecoder.decode(bytes).split("\n");
         functions.push({ function: name, file });
@@ -369,14 +393,17 @@ const Trace = (() => {
     met.last = { index, state: applyFrom(at, state, index) };
     return met.last.state;
   }
-  // The state before every Snapshot_Every-th event of the latest request, met as the
+  // The state before every Met_As_Made-th event of the latest request, met as the
   // run makes it (its changes of the free store all told): stepping back from its end
   // starts near there, not at its start. Not while an earlier request is stepped.
+  // Sparser than the states met when stepped: each is a copy the run waits for, and
+  // from one a step applies some 2,000 events in under a millisecond.
+  const Met_As_Made = 8 * Snapshot_Every;
   function meetLatest() {
     const { events, requestEnds, checkpoints } = Session;
     const k = requestEnds.length - 1;
     const from = k >= 0 ? requestEnds[k] : 0;
-    if (events.length === from || (events.length - from) % Snapshot_Every !== 0) return;
+    if (events.length === from || (events.length - from) % Met_As_Made !== 0) return;
     metFrom(from, k >= 0 ? checkpoints[k] : null).states.set(events.length, Picture.copy(Session.latest));
   }
   // The states of the request stepped, [start, end), met ahead of time a slice a task,
@@ -403,11 +430,9 @@ const Trace = (() => {
     if (Session.traceKept) return Promise.resolve(Session.traceKept.join(""));
     return replayed(Links.allTyped(), Session.ended);
   }
-  // A run in a worker: all it wrote until it waited for more input, or, given the
-  // requests' range, the lines after the end of request number after (counted from 1)
-  // to the end of request number upto.
-  function replayed(input, ended, range = null) {
-    return inWorker({ input, ended, range }).answer.then((data) => (typeof data === "string" ? data : data.text()));
+  // A run in a worker: all it wrote until it waited for more input.
+  function replayed(input, ended) {
+    return inWorker({ input, ended }).answer.then((data) => data.text());
   }
   // A run of replay.js given message: the promise of its answer (the worker ended with
   // it), and the worker (null where none can be made: the promise is refused).

@@ -50,8 +50,9 @@ bool Q_Error_Reads_Text();
 // of a channel of their own (the browser page's); false everywhere else.
 bool Q_Code_Lines_Wanted();
 
-// Hands Count words of that channel to its reader, who copies them.
-void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count);
+// Hands Count words of that channel to its reader, who copies them: Steps of them
+// are the word 0, and Named says whether a function's name is among them.
+void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count, std::size_t Steps, bool Named);
 
 // True when the reader of standard error takes the trace's events as compact records
 // of a channel of their own now (the browser page's, once it need not keep the JSON

@@ -90,7 +90,8 @@ bool Q_Error_Reads_Text() { return true; }
 
 bool Q_Code_Lines_Wanted() { return false; }
 
-void Write_Code_Lines(const std::uint32_t * /*Words*/, std::size_t /*Count*/) {}
+void Write_Code_Lines(const std::uint32_t * /*Words*/, std::size_t /*Count*/, std::size_t /*Steps*/,
+                      bool /*Named*/) {}
 
 bool Q_Event_Records_Wanted() { return false; }
 

@@ -33,8 +33,9 @@ EM_JS(int, Web_Error_Reads_Text, (),
 
 EM_JS(int, Web_Code_Lines_Wanted, (), { return Module.stackDemos.codeLines ? 1 : 0; });
 
-EM_JS(void, Web_Write_Code_Lines, (const std::uint32_t *Words, int Count),
-      { Module.stackDemos.codeLines(HEAPU32.subarray(Words >> 2, (Words >> 2) + Count)); });
+// Named is 0 or 1: the page tests it as a truth.
+EM_JS(void, Web_Write_Code_Lines, (const std::uint32_t *Words, int Count, int Steps, int Named),
+      { Module.stackDemos.codeLines(HEAPU32.subarray(Words >> 2, (Words >> 2) + Count), Steps, Named); });
 
 EM_JS(int, Web_Event_Records_Wanted, (),
       { return Module.stackDemos.eventRecords && Module.stackDemos.eventRecords.wanted() ? 1 : 0; });
@@ -80,8 +81,8 @@ bool Q_Error_Reads_Text() { return Web_Error_Reads_Text() != 0; }
 
 bool Q_Code_Lines_Wanted() { return Web_Code_Lines_Wanted() != 0; }
 
-void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count) {
-    Web_Write_Code_Lines(Words, Count_Of(Count));
+void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count, std::size_t Steps, bool Named) {
+    Web_Write_Code_Lines(Words, Count_Of(Count), Count_Of(Steps), Named ? 1 : 0);
 }
 
 bool Q_Event_Records_Wanted() { return Web_Event_Records_Wanted() != 0; }

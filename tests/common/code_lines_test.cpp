@@ -119,6 +119,24 @@ TEST_P(CodeLinesTest, ChannelHoldsTheJsonTracesLinesBetweenTheSteps) {
     ASSERT_GT(std::count(Expected.begin(), Expected.end(), "step"), 20);
     ASSERT_GT(Expected.size(), 100u);
     EXPECT_EQ(From_Words(Fake_Platform.Code_Lines), Expected);
+    // Each write tells its steps and whether it names a function, as its words say.
+    std::size_t First = 0;
+    for (const Fake_Platform_T::Code_Line_Write_T &Write : Fake_Platform.Code_Line_Writes) {
+        std::size_t Steps = 0;
+        bool Named = false;
+        for (std::size_t At = First; At < First + Write.Count; ++At) {
+            const std::uint32_t Word = Fake_Platform.Code_Lines[At];
+            Steps += Word == 0 ? 1 : 0;
+            if ((Word & 3) != 3) continue;
+            Named = true;
+            At += ((Word >> 2) + 3) / 4;  // past the name's bytes
+        }
+        EXPECT_EQ(Write.Steps, Steps) << "the write from word " << First;
+        EXPECT_EQ(Write.Named, Named) << "the write from word " << First;
+        First += Write.Count;
+    }
+    EXPECT_TRUE(std::any_of(Fake_Platform.Code_Line_Writes.begin(), Fake_Platform.Code_Line_Writes.end(),
+                            [](const Fake_Platform_T::Code_Line_Write_T &Write) { return Write.Named; }));
 }
 
 TEST(CodeLinesTest, NoChannelWhereTheReaderAsksForNone) {
@@ -130,6 +148,27 @@ TEST(CodeLinesTest, NoChannelWhereTheReaderAsksForNone) {
     Traced_Run(skelvar::watched::Run_Skelvar, skelvar::Trace_Names, common::Trace_Json, Nowhere,
                "s 0 5 1\nx\n");
     EXPECT_TRUE(Fake_Platform.Code_Lines.empty()) << "the JSON trace has the lines itself";
+}
+
+// The events go either as JSON lines on standard error or, once the reader asks for
+// them so, as records on their own channel (the browser suite reads them back); the
+// text lines stay on standard error.
+TEST(CodeLinesTest, EventsAsRecordsLeaveNoJsonLineOnStandardError) {
+    const auto Json_Lines = [] { return std::count(Json.begin(), Json.end(), '{'); };
+    for (const bool Asked : {false, true}) {
+        SCOPED_TRACE(Asked ? "records asked for" : "no records asked for");
+        Json.clear();
+        Fake_Platform = Fake_Platform_T{};
+        Fake_Platform.Takes_Event_Records = Asked;
+        Traced_Run(skelvar::watched::Run_Skelvar, skelvar::Trace_Names, common::Trace_Both, Keep_Json,
+                   "s 0 5 1\nw 0 0 2\nx\n");
+        EXPECT_NE(Json.find("| request"), std::string::npos) << "the text lines";
+        EXPECT_EQ(Json_Lines() == 0, Asked);
+        EXPECT_EQ(Fake_Platform.Event_Records.empty(), !Asked);
+        if (Asked) {
+            EXPECT_EQ(Fake_Platform.Event_Records.front(), 'S') << "from the start event on";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

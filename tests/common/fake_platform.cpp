@@ -49,8 +49,9 @@ bool Q_Error_Reads_Text() { return true; }
 
 bool Q_Code_Lines_Wanted() { return Fake_Platform.Takes_Code_Lines; }
 
-void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count) {
+void Write_Code_Lines(const std::uint32_t *Words, std::size_t Count, std::size_t Steps, bool Named) {
     Fake_Platform.Code_Lines.insert(Fake_Platform.Code_Lines.end(), Words, Words + Count);
+    Fake_Platform.Code_Line_Writes.push_back({Count, Steps, Named});
 }
 
 bool Q_Event_Records_Wanted() { return Fake_Platform.Takes_Event_Records; }

@@ -14,8 +14,14 @@ struct Fake_Platform_T {
     std::string Errors;                     // all that was written to standard error through the platform
     bool Takes_Code_Lines = false;          // the reader of standard error asks for the lines run
     std::vector<std::uint32_t> Code_Lines;  // the words written on their channel
-    bool Takes_Event_Records = false;       // and the events as records
-    std::string Event_Records;              // the bytes written on their channel
+    struct Code_Line_Write_T {
+        std::size_t Count, Steps;
+        bool Named;
+    };
+    std::vector<Code_Line_Write_T>
+        Code_Line_Writes;              // each write of them: its words, and what it said of them
+    bool Takes_Event_Records = false;  // and the events as records
+    std::string Event_Records;         // the bytes written on their channel
 };
 
 // The script that the platform layer follows; a test sets it before it starts.

@@ -47,7 +47,7 @@ Outcome_T Run_With(const std::vector<const char *> &Arguments, const Program_T &
 }
 
 Outcome_T Run_On(std::vector<std::string> Chunks, bool Fails) {
-    Fake_Platform = Fake_Platform_T{std::move(Chunks), Fails, 0, {}, {}, false, {}, false, {}};
+    Fake_Platform = Fake_Platform_T{std::move(Chunks), Fails, 0, {}, {}, false, {}, {}, false, {}};
     return Run_With({});
 }
 
@@ -111,7 +111,7 @@ constexpr const char *Version =
 
 TEST_P(CommandLineTest, AnswersWithoutADialogue) {
     const Command_Line_Case &Case = GetParam();
-    Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}, {}, false, {}, false, {}};
+    Fake_Platform = Fake_Platform_T{{"7"}, false, 0, {}, {}, false, {}, {}, false, {}};
     const Outcome_T Outcome = Run_With(Case.Arguments, Case.Traced ? Traced_Echo : Echo);
     EXPECT_EQ(Outcome.Status, Case.Status);
     EXPECT_EQ(Outcome.Output, Case.Output);

@@ -182,10 +182,13 @@ if (wanted("mixed")) {
 
 if (wanted("complement")) {
   // Enter to drawn, against the program's own time in the page: from the line given to
-  // its next wait, less the time the page spent taking what it wrote.
+  // its next wait, less the time the page spent taking what it wrote; once a run in a
+  // worker has given the page's first lines again, as it does within a second of the
+  // page's start, so that the page takes the events as records.
   const pairs = [];
   for (let run = 0; run < 5; ++run) {
     const page = await opened("program=skelvar");
+    await waitFor(page, () => !window.stackDemosPage.traceKept());
     for (const line of ["s 0 100 1", "s 1 100 2"]) {
       await page.evaluate((typed) => window.stackDemosPage.give(`${typed}\n`), line);
       await waitFor(page, () => window.stackDemosPage.waiting());
@@ -208,7 +211,7 @@ if (wanted("complement")) {
   const drawn = median(pairs.map((pair) => pair.drawn));
   const own = median(pairs.map((pair) => pair.own));
   figure(`w 0 1 2 of two 100-element stacks: answered and drawn in ${ms(drawn)}, the program's own time in the page ` +
-         `${ms(own)} (${(drawn / own).toFixed(1)}x; goal at most 2x; medians of 5)`);
+         `${ms(own)} (${(drawn / own).toFixed(2)}x; goal at most 2x; medians of 5, its events taken as records)`);
   // Its lines of code, from the page's own channel once it is stepped, and stepped a
   // line at a time at its start, middle and end: the page's work for each move.
   const page = await opened("program=skelvar");

@@ -3,10 +3,11 @@
 // records are a tenth of its JSON). A record is its kind's letter and its fields
 // (docs/TRACE.md's compact trace), but that a local ('W') names its function and file:
 // this channel has no enter. What the records leave out, the reader keeps: the names
-// sent once, and the depth, from the calls and returns.
+// sent once, and the depth, from the calls and returns. The free store's records,
+// most of a request's, are kept for their steps as the bytes they came as.
 "use strict";
 
-const Records = (() => {
+const Compact = (() => {
   const Value_Kinds = ["stack", "record", null, null, "text"];  // the kinds 3, 4 and 7 name what they hold
   const strict = new TextDecoder("utf-8", { fatal: true });
 
@@ -46,9 +47,41 @@ const Records = (() => {
     return length;
   }
 
+  // The free store's records of a step, kept as their bytes (they are most of a
+  // request's events, and a step is rarely drawn again): read again as events when
+  // the step is applied again.
+  class Changes {
+    constructor(block, start, end, again, depth) {
+      this.block = block;  // where they lie, [start, end): a view of its own for each would cost more than the step
+      this.start = start;
+      this.end = end;
+      this.again = again;
+      this.depth = depth;  // of them all: no call starts or ends between two steps
+    }
+    forEach(each) { this.again.read(this.block, each, this.depth, this.start, this.end); }
+    list() {
+      const list = [];
+      this.forEach((change) => list.push(change));
+      return list;
+    }
+    find(test) { return this.list().find(test); }
+  }
+  const listOf = (changes) => (changes instanceof Changes ? changes.list() : changes);
+  // The changes of before, then those of after.
+  function joined(before, after) {
+    if (!before) return after;
+    if (before instanceof Changes && after instanceof Changes && before.block === after.block &&
+        before.end === after.start && before.again === after.again && before.depth === after.depth)
+      return new Changes(before.block, before.start, after.end, before.again, before.depth);
+    return listOf(before).concat(listOf(after));
+  }
+
+  const Kept_Block = 1 << 16;  // the free store's records are copied into blocks of this many bytes
+
   // A reader of one run's records, in order: each call of read takes whole records.
-  function reader() {
-    const names = [];
+  // Again, it reads the free store's records it kept (names told the first time are
+  // not numbered again).
+  function reader(names = [], again = false) {
     const stackNames = new Map();  // each kept once: a long session's events are most of the page's memory
     let depth = 0;
     let bytes = null;
@@ -56,14 +89,13 @@ const Records = (() => {
 
     const byte = () => bytes[at++];
     function count() {
-      if (bytes[at] < 0x80) return bytes[at++];  // most are
-      let value = 0;
-      let scale = 1;
-      for (;;) {
+      const first = bytes[at++];
+      if (first < 0x80) return first;  // most are
+      let value = first & 0x7f;
+      for (let scale = 128; ; scale *= 128) {
         const next = bytes[at++];
         value += (next & 0x7f) * scale;
         if (next < 0x80) return value;
-        scale *= 128;
       }
     }
     function signed() {
@@ -77,6 +109,10 @@ const Records = (() => {
       at += length;
       return read;
     }
+    function sameBytes(known, from) {
+      for (let i = 0; i < known.length; i += 1) if (known[i] !== bytes[from + i]) return false;
+      return true;
+    }
     // A stack's name, found by its bytes among those read before: no string made again.
     function stackName() {
       const start = at;
@@ -85,7 +121,7 @@ const Records = (() => {
       let hash = length;
       for (let i = at; i < at + length; i += 1) hash = (Math.imul(hash, 31) + bytes[i]) | 0;
       const kept = stackNames.get(hash);
-      if (kept !== undefined && kept.bytes.length === length && kept.bytes.every((b, i) => b === bytes[at + i])) {
+      if (kept !== undefined && kept.bytes.length === length && sameBytes(kept.bytes, at)) {
         at += length;
         return kept.text;
       }
@@ -97,8 +133,9 @@ const Records = (() => {
     function name() {
       const number = count();
       if (number === 0) {
-        names.push(text());
-        return names[names.length - 1];
+        const named = text();
+        if (!again) names.push(named);
+        return named;
       }
       return names[number - 1];
     }
@@ -128,6 +165,7 @@ const Records = (() => {
       if (kind === 1) return byte() === 1;
       if (kind === 2) return null;
       if (kind === 8) return fields();
+      if (kind === 5) return pointer(count());
       const shown = {};
       const named = Value_Kinds[kind - 3];
       if (named) shown[named] = text();
@@ -136,6 +174,9 @@ const Records = (() => {
       else if (kind === 5 || kind === 6) shown.heap = null;
       return shown;
     }
+    // A pointer to a node; a null one is one value, never changed.
+    const Nowhere = Object.freeze({ heap: null });
+    const pointer = (id) => (id === 0 ? Nowhere : { heap: id });
     function fields() {
       const shown = {};
       for (let left = count(); left > 0; left -= 1) {
@@ -180,9 +221,47 @@ const Records = (() => {
     }
     const sought = (event) => (byte() === 1 ? item(event) : event);
 
+    // The free store's records, copied as they are read, for their steps to keep: those
+    // read since the last step (the run), at these offsets of kept.
+    let kept = new Uint8Array(Kept_Block);
+    let used = 0;
+    let rereader = null;
+    const run = { block: null, offsets: [], first: null, last: null, depth: 0, stepped: true };
+    function keep(event, start) {
+      if (again) return event;
+      const length = at - start;
+      if (run.stepped) {  // a new run
+        run.block = kept;
+        run.offsets.length = 0;
+        run.first = event;
+        run.depth = depth;
+        run.stepped = false;
+      }
+      if (used + length > kept.length) {
+        kept = new Uint8Array(Math.max(Kept_Block, length));
+        used = 0;
+        run.block = run.offsets.length === 0 ? kept : null;  // a run across two blocks is not kept so
+      }
+      run.offsets.push(used);
+      for (let i = start; i < at; i += 1) kept[used++] = bytes[i];  // a few bytes: no view made
+      run.last = event;
+      return event;
+    }
+    // Changes[from, to) of the run, given as events: kept as their records, or null
+    // where they are not the run's.
+    function ofRun(changes, from, to) {
+      const { offsets } = run;
+      if (run.block === null || changes[0] !== run.first || changes[changes.length - 1] !== run.last ||
+          changes.length !== offsets.length) return null;
+      rereader ??= reader(names, true);
+      return new Changes(run.block, offsets[from], to < offsets.length ? offsets[to] : used, rereader, run.depth);
+    }
+
     // The next record's event.
     function next() {
+      const start = at;
       const kind = byte();
+      run.stepped ||= kind !== 78 && kind !== 84 && kind !== 100;
       switch (kind) {
         case 83 /* S */: return { event: "start", depth: 0, schema: count(), program: name(), version: name() };
         case 69 /* E */: return { event: "end", depth: 0, status: signed() };
@@ -216,9 +295,8 @@ const Records = (() => {
         case 80 /* P */:
         case 112 /* p */: {
           const event = item({ event: kind === 80 ? "push" : "pop", depth });
-          const changed = stack();
-          event.stack = changed.name;
-          event.size = changed.size;
+          event.stack = stackName();
+          event.size = count();
           where(event);
           return event;
         }
@@ -244,24 +322,27 @@ const Records = (() => {
           event.value = value();
           return event;
         }
-        case 78 /* N */: return { event: "new", depth, id: count(), type: name(), fields: fields() };
-        case 84 /* T */: return { event: "set", depth, id: count(), field: name(), value: value() };
-        case 100 /* d */: return { event: "delete", depth, id: count() };
+        case 78 /* N */: return keep({ event: "new", depth, id: count(), type: name(), fields: fields() }, start);
+        case 84 /* T */: return keep({ event: "set", depth, id: count(), field: name(), value: value() }, start);
+        case 100 /* d */: return keep({ event: "delete", depth, id: count() }, start);
         case 79 /* O */: return { event: "output", depth, offset: count(), text: text() };
         default: throw new Error(`no record of the page's starts with byte ${kind} at ${at - 1}`);
       }
     }
 
     return {
-      // Each event of Given's records, in order, to each.
-      read(given, each) {
+      // Each event of Given's records, in order, to each with the offset after its record
+      // (from a depth given, again).
+      read(given, each, from = depth, start = 0, end = given.length) {
         bytes = given;
-        at = 0;
-        while (at < bytes.length) each(next());
+        at = start;
+        depth = from;
+        while (at < end) each(next(), at);
         bytes = null;
       },
+      ofRun,
     };
   }
 
-  return { reader, textOf };
+  return { reader, joined, listOf };
 })();
