@@ -76,8 +76,6 @@ const Compact = (() => {
     return listOf(before).concat(listOf(after));
   }
 
-  const Kept_Block = 1 << 16;  // the free store's records are copied into blocks of this many bytes
-
   // A reader of one run's records, in order: each call of read takes whole records.
   // Again, it reads the free store's records it kept (names told the first time are
   // not numbered again).
@@ -150,15 +148,7 @@ const Compact = (() => {
       }
       return event;
     }
-    function where(event) {
-      event.file = name();
-      event.line = count();
-    }
-    const stack = () => {
-      const shown = { name: stackName() };
-      shown.size = count();
-      return shown;
-    };
+    const stack = () => ({ name: stackName(), size: count() });
     function value() {
       const kind = byte();
       if (kind === 0) return signed();
@@ -209,42 +199,24 @@ const Compact = (() => {
       }
       return stacks;
     }
-    function result(event) {
-      const kind = byte();
-      if (kind === 4) {
-        const built = stack();
-        event.result = { stack: built.name, size: built.size };
-      } else if (kind === 3) {
-        event.result = null;
-        event.removed = count();
-      } else event.result = kind === 1 || kind === 2 ? count() : null;
-    }
-    const sought = (event) => (byte() === 1 ? item(event) : event);
 
-    // The free store's records, copied as they are read, for their steps to keep: those
-    // read since the last step (the run), at these offsets of kept.
-    let kept = new Uint8Array(Kept_Block);
-    let used = 0;
+    // The free store's records kept for their steps where they lie, in a copy of the
+    // records read: those read since the last step (the run) at these offsets of it.
     let rereader = null;
-    const run = { block: null, offsets: [], first: null, last: null, depth: 0, stepped: true };
+    const run = { block: null, offsets: [], first: null, last: null, end: 0, depth: 0, stepped: true };
     function keep(event, start) {
       if (again) return event;
-      const length = at - start;
       if (run.stepped) {  // a new run
-        run.block = kept;
+        run.block = bytes;
         run.offsets.length = 0;
         run.first = event;
         run.depth = depth;
         run.stepped = false;
       }
-      if (used + length > kept.length) {
-        kept = new Uint8Array(Math.max(Kept_Block, length));
-        used = 0;
-        run.block = run.offsets.length === 0 ? kept : null;  // a run across two blocks is not kept so
-      }
-      run.offsets.push(used);
-      for (let i = start; i < at; i += 1) kept[used++] = bytes[i];  // a few bytes: no view made
+      if (run.block !== bytes) run.block = null;  // a run across two pieces is not kept so
+      run.offsets.push(start);
       run.last = event;
+      run.end = at;
       return event;
     }
     // Changes[from, to) of the run, given as events: kept as their records, or null
@@ -254,7 +226,33 @@ const Compact = (() => {
       if (run.block === null || changes[0] !== run.first || changes[changes.length - 1] !== run.last ||
           changes.length !== offsets.length) return null;
       rereader ??= reader(names, true);
-      return new Changes(run.block, offsets[from], to < offsets.length ? offsets[to] : used, rereader, run.depth);
+      return new Changes(run.block, offsets[from], to < offsets.length ? offsets[to] : run.end, rereader, run.depth);
+    }
+
+    // A return's event, each of its forms made whole at once: an object given a field
+    // after it is made grows a store of its own, and steps are kept by the ten thousand.
+    function returned() {
+      const from = name();
+      const seeks = byte() === 1;
+      const value = seeks ? signed() : undefined;
+      const record = seeks ? count() : undefined;
+      const kind = byte();
+      let result = null;
+      let removed;
+      if (kind === 4) result = { stack: stackName(), size: count() };
+      else if (kind === 3) removed = count();
+      else if (kind === 1 || kind === 2) result = count();
+      const file = name();
+      const line = count();
+      const event = "return";
+      if (value === undefined)
+        return removed === undefined ? { event, depth, function: from, result, file, line }
+          : { event, depth, function: from, result, removed, file, line };
+      if (record === 0)
+        return removed === undefined ? { event, depth, function: from, element: value, result, file, line }
+          : { event, depth, function: from, element: value, result, removed, file, line };
+      return removed === undefined ? { event, depth, function: from, key: value, record: `#${record}`, result, file, line }
+        : { event, depth, function: from, key: value, record: `#${record}`, result, removed, file, line };
     }
 
     // The next record's event.
@@ -269,36 +267,36 @@ const Compact = (() => {
         case 81 /* Q */:
           depth = 0;
           return { event: "request_start", depth: 0, index: count(), request: String.fromCharCode(byte()) };
-        case 82 /* R */: {
-          const event = { event: "request", depth: 0, index: count(), request: String.fromCharCode(byte()) };
-          event.answers = answers();
-          event.pushes = count();
-          event.pops = count();
-          event.stacks = stacksOfRequest();
-          return event;
-        }
+        case 82 /* R */:
+          return { event: "request", depth: 0, index: count(), request: String.fromCharCode(byte()), answers: answers(),
+                   pushes: count(), pops: count(), stacks: stacksOfRequest() };
         case 67 /* C */: {
           depth += 1;
-          const event = sought({ event: "call", depth, function: name() });
-          event.stacks = [];
-          for (let left = count(); left > 0; left -= 1) event.stacks.push(stack());
-          where(event);
-          return event;
+          const called = name();
+          const seeks = byte() === 1;
+          const value = seeks ? signed() : undefined;
+          const record = seeks ? count() : undefined;
+          const stacks = [];
+          for (let left = count(); left > 0; left -= 1) stacks.push(stack());
+          const file = name();
+          const line = count();
+          if (value === undefined) return { event: "call", depth, function: called, stacks, file, line };
+          return record === 0 ? { event: "call", depth, function: called, element: value, stacks, file, line }
+            : { event: "call", depth, function: called, key: value, record: `#${record}`, stacks, file, line };
         }
         case 114 /* r */: {
-          const event = sought({ event: "return", depth, function: name() });
-          result(event);
-          where(event);
+          const event = returned();
           depth -= 1;
           return event;
         }
         case 80 /* P */:
         case 112 /* p */: {
-          const event = item({ event: kind === 80 ? "push" : "pop", depth });
-          event.stack = stackName();
-          event.size = count();
-          where(event);
-          return event;
+          const event = kind === 80 ? "push" : "pop";
+          const value = signed();
+          const record = count();
+          return record === 0
+            ? { event, depth, element: value, stack: stackName(), size: count(), file: name(), line: count() }
+            : { event, depth, key: value, record: `#${record}`, stack: stackName(), size: count(), file: name(), line: count() };
         }
         case 99 /* c */: return { event: "create", depth, stack: stackName() };
         case 120 /* x */: return { event: "release", depth, stack: stackName() };
@@ -316,12 +314,8 @@ const Compact = (() => {
           event.record = record === 0 ? null : `#${record}`;
           return event;
         }
-        case 87 /* W */: {
-          const event = { event: "local", depth, function: name(), file: name(), line: count() };
-          event.name = name();
-          event.value = value();
-          return event;
-        }
+        case 87 /* W */:
+          return { event: "local", depth, function: name(), file: name(), line: count(), name: name(), value: value() };
         case 78 /* N */: return keep({ event: "new", depth, id: count(), type: name(), fields: fields() }, start);
         case 84 /* T */: return keep({ event: "set", depth, id: count(), field: name(), value: value() }, start);
         case 100 /* d */: return keep({ event: "delete", depth, id: count() }, start);
@@ -334,11 +328,10 @@ const Compact = (() => {
       // Each event of Given's records, in order, to each with the offset after its record
       // (from a depth given, again).
       read(given, each, from = depth, start = 0, end = given.length) {
-        bytes = given;
+        bytes = again ? given : given.slice();  // a copy, for the steps to keep
         at = start;
         depth = from;
         while (at < end) each(next(), at);
-        bytes = null;
       },
       ofRun,
     };
